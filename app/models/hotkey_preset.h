@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/models/app_settings.h"
+#include "core/platform/hotkey.h"
+
+namespace pictavo {
+
+// How shortcut labels are written: "Ctrl+Shift+S" for Linux users, "⌃⇧S" on macOS.
+enum class LabelStyle { plain, mac };
+
+#ifdef __APPLE__
+inline constexpr LabelStyle kPlatformLabelStyle = LabelStyle::mac;
+#else
+inline constexpr LabelStyle kPlatformLabelStyle = LabelStyle::plain;
+#endif
+
+// One of the capture-shortcut presets offered in the settings.
+struct HotKeyPreset {
+    std::string id;
+    PhysicalKey key;
+    std::vector<HotKeyModifier> modifiers;
+
+    std::string label(LabelStyle style = kPlatformLabelStyle) const;
+    HotKey toHotKey() const;
+
+    // The preset with that id; the first preset when none has it.
+    static const HotKeyPreset& byId(std::string_view id);
+};
+
+// In the order the settings screen lists them; the first is the fallback.
+const std::vector<HotKeyPreset>& hotKeyPresets();
+
+// The capture shortcut the settings ask for; none for "none".
+std::optional<HotKey> resolveHotKey(const AppSettings& settings);
+
+std::string formatModifiers(const std::vector<HotKeyModifier>& modifiers,
+                            LabelStyle style = kPlatformLabelStyle);
+std::string keyLabel(PhysicalKey key, LabelStyle style = kPlatformLabelStyle);
+std::string formatHotKey(PhysicalKey key, const std::vector<HotKeyModifier>& modifiers,
+                         LabelStyle style = kPlatformLabelStyle);
+
+std::string resolveHotKeyLabel(const AppSettings& settings, LabelStyle style = kPlatformLabelStyle);
+std::optional<std::string> recordedHotKeyLabel(const AppSettings& settings,
+                                               LabelStyle style = kPlatformLabelStyle);
+bool hasCustomHotKey(const AppSettings& settings);
+
+}  // namespace pictavo
