@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/async/scheduler.h"
+#include "core/channel/binary_messenger.h"
+#include "core/platform/appearance_facility.h"
+#include "core/platform/global_shortcut_facility.h"
+#include "core/platform/process_facility.h"
+#include "core/platform/tray_facility.h"
+#include "core/platform/user_directories.h"
+#include "core/platform/window_facility.h"
+
+namespace pictavo {
+
+// Everything the application reaches outside itself. The host's loader picks the
+// implementations; tests hand in fakes. The referenced objects outlive the application.
+struct Facilities {
+    WindowFacility& window;
+    TrayFacility& tray;
+    GlobalShortcutFacility& shortcuts;
+    AppearanceFacility& appearance;
+    UserDirectories& directories;
+    ProcessFacility& process;
+    Scheduler& scheduler;
+    BinaryMessenger& messenger;
+};
+
+}  // namespace pictavo

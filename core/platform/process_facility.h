@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pictavo {
+
+// The running process: its environment, and the way out.
+class ProcessFacility {
+public:
+    virtual ~ProcessFacility() = default;
+
+    virtual std::optional<std::string> environmentVariable(const std::string& name) const = 0;
+    // Ends the program with this status: the event loop stops at its next turn and nothing
+    // else of the program's runs.
+    virtual void exit(int status) = 0;
+};
+
+}  // namespace pictavo
