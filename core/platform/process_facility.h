@@ -14,6 +14,8 @@ public:
     // Ends the program with this status: the event loop stops at its next turn and nothing
     // else of the program's runs.
     virtual void exit(int status) = 0;
+    // Hands memory the program has freed back to the system (after the window hides).
+    virtual void releaseFreeMemory() = 0;
 };
 
 }  // namespace pictavo
