@@ -13,8 +13,7 @@ public:
     ManualScheduler();
 
     std::chrono::milliseconds now() const override { return now_; }
-    TimerHandle callAfter(std::chrono::milliseconds delay,
-                          std::function<void()> callback) override;
+    TimerHandle callAfter(std::chrono::milliseconds delay, std::function<void()> callback) override;
 
     void advance(std::chrono::milliseconds duration);
     // Fires what is due now (zero-delay timers) without moving the clock.

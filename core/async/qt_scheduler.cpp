@@ -14,7 +14,9 @@ QtScheduler::QtScheduler() : queue_(std::make_shared<TimerQueue>()) {
     queue_->setOnChange([this] { rearm(); });
 }
 
-QtScheduler::~QtScheduler() { queue_->setOnChange({}); }
+QtScheduler::~QtScheduler() {
+    queue_->setOnChange({});
+}
 
 std::chrono::milliseconds QtScheduler::now() const {
     return std::chrono::milliseconds(clock_.elapsed());

@@ -16,8 +16,7 @@ public:
     ~QtScheduler() override;
 
     std::chrono::milliseconds now() const override;
-    TimerHandle callAfter(std::chrono::milliseconds delay,
-                          std::function<void()> callback) override;
+    TimerHandle callAfter(std::chrono::milliseconds delay, std::function<void()> callback) override;
 
 private:
     void rearm();

@@ -123,9 +123,8 @@ TEST_F(MethodChannelTest, MalformedCallGetsAnErrorReplyInsteadOfACrash) {
 
 TEST_F(MethodChannelTest, MalformedReplyIsACodecErrorForTheCaller) {
     for (const ByteBuffer& garbage : std::vector<ByteBuffer>{{0x05}, {0x00}, {0x00, 0x01, 0x02}}) {
-        messenger.setMessageHandler("pictavo/test", [garbage](ByteBuffer) -> Task<ByteBuffer> {
-            co_return garbage;
-        });
+        messenger.setMessageHandler(
+            "pictavo/test", [garbage](ByteBuffer) -> Task<ByteBuffer> { co_return garbage; });
         EXPECT_THROW(blockOn(caller.invokeMethod("start")), CodecError);
     }
 }

@@ -38,7 +38,9 @@ TEST(ManualSchedulerTest, CancelledOrDroppedTimersNeverFire) {
     TimerHandle kept = scheduler.callAfter(10ms, [&] { ++fired; });
     TimerHandle cancelled = scheduler.callAfter(10ms, [&] { fired += 100; });
     cancelled.cancel();
-    { TimerHandle dropped = scheduler.callAfter(10ms, [&] { fired += 1000; }); }
+    {
+        TimerHandle dropped = scheduler.callAfter(10ms, [&] { fired += 1000; });
+    }
     scheduler.advance(10ms);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(scheduler.pendingTimers(), 0u);

@@ -14,7 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Task<int> immediate(int value) { co_return value; }
+Task<int> immediate(int value) {
+    co_return value;
+}
 
 Task<int> failing(std::string message) {
     throw std::runtime_error(message);
