@@ -66,6 +66,8 @@ TEST(EncodableValueTest, ConstructionPicksTheAlternative) {
 }
 
 TEST(EncodableValueTest, StringLiteralIsAStringNotABool) {
+    char buffer[] = "buf";
+    EXPECT_EQ(EncodableValue(buffer), EncodableValue("buf"));
     EncodableValue value("x");
     ASSERT_TRUE(value.is<std::string>());
     EXPECT_EQ(*value.asString(), "x");
@@ -78,7 +80,8 @@ TEST(EncodableValueTest, IntegerConversionsKeepTheNumber) {
     EXPECT_EQ(*EncodableValue(std::uint8_t{200}).as<std::int32_t>(), 200);
     EXPECT_EQ(*EncodableValue(std::numeric_limits<std::uint64_t>::max() / 2).as<std::int64_t>(),
               std::numeric_limits<std::int64_t>::max());
-    EXPECT_THROW((void)EncodableValue(std::numeric_limits<std::uint64_t>::max()), std::out_of_range);
+    EXPECT_THROW((void)EncodableValue(std::numeric_limits<std::uint64_t>::max()),
+                 std::out_of_range);
 }
 
 TEST(EncodableValueTest, TypedAccessors) {
@@ -133,8 +136,7 @@ TEST(EncodableValueTest, Equality) {
     };
     const Case cases[] = {
         {"null", EncodableValue(), EncodableValue(nullptr), true},
-        {"int32 and int64 of one number", EncodableValue(5), EncodableValue(std::int64_t{5}),
-         true},
+        {"int32 and int64 of one number", EncodableValue(5), EncodableValue(std::int64_t{5}), true},
         {"int32 and int64 differ", EncodableValue(5), EncodableValue(std::int64_t{6}), false},
         {"int and double", EncodableValue(5), EncodableValue(5.0), false},
         {"bool and int", EncodableValue(true), EncodableValue(1), false},

@@ -34,14 +34,17 @@ TEST(StandardMethodCodecTest, CallsEncodeToTheseBytesAndBack) {
     };
     const Case cases[] = {
         {"no argument", {"m", EncodableValue()}, {0x07, 0x01, 'm', 0x00}},
-        {"bool argument", {"setOverlayMode", true},
+        {"bool argument",
+         {"setOverlayMode", true},
          {0x07, 0x0E, 's', 'e', 't', 'O', 'v', 'e', 'r', 'l', 'a', 'y', 'M', 'o', 'd', 'e', 0x01}},
-        {"map argument", {"start", EncodableMap{{"path", "/tmp/a.mp4"}}},
-         {0x07, 0x05, 's', 't', 'a', 'r', 't',  //
+        {"map argument",
+         {"start", EncodableMap{{"path", "/tmp/a.mp4"}}},
+         {0x07, 0x05, 's',  't',  'a', 'r', 't',       //
           0x0D, 0x01, 0x07, 0x04, 'p', 'a', 't', 'h',  //
-          0x07, 0x0A, '/', 't', 'm', 'p', '/', 'a', '.', 'm', 'p', '4'}},
+          0x07, 0x0A, '/',  't',  'm', 'p', '/', 'a', '.', 'm', 'p', '4'}},
         // The argument's padding counts from the start of the call: 06 at 3, padding 4..7.
-        {"float64 argument", {"m", 1.0},
+        {"float64 argument",
+         {"m", 1.0},
          {0x07, 0x01, 'm', 0x06, 0x00, 0x00, 0x00, 0x00,  //
           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F}},
         {"empty method name", {"", 7}, {0x07, 0x00, 0x03, 0x07, 0x00, 0x00, 0x00}},
@@ -89,7 +92,8 @@ TEST(StandardMethodCodecTest, SuccessEnvelopes) {
         {"int", 42, {0x00, 0x03, 0x2A, 0x00, 0x00, 0x00}},
         {"string", "ok", {0x00, 0x07, 0x02, 'o', 'k'}},
         // 06 at 1, padding 2..7, the double at 8.
-        {"float64", 1.0,
+        {"float64",
+         1.0,
          {0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F}},
         {"map", EncodableMap{{"ok", true}}, {0x00, 0x0D, 0x01, 0x07, 0x02, 'o', 'k', 0x01}},
@@ -110,17 +114,29 @@ TEST(StandardMethodCodecTest, ErrorEnvelopes) {
         Bytes bytes;
     };
     const Case cases[] = {
-        {"message, no details", "E", "msg", EncodableValue(),
+        {"message, no details",
+         "E",
+         "msg",
+         EncodableValue(),
          {0x01, 0x07, 0x01, 'E', 0x07, 0x03, 'm', 's', 'g', 0x00}},
-        {"null message", "E", std::nullopt, 5,
+        {"null message",
+         "E",
+         std::nullopt,
+         5,
          {0x01, 0x07, 0x01, 'E', 0x00, 0x03, 0x05, 0x00, 0x00, 0x00}},
         {"empty message", "E", "", EncodableValue(), {0x01, 0x07, 0x01, 'E', 0x07, 0x00, 0x00}},
-        {"map details", "RECORD_FAILED", "no space", EncodableMap{{"free", 0}},
-         {0x01, 0x07, 0x0D, 'R', 'E', 'C', 'O', 'R', 'D', '_', 'F', 'A', 'I', 'L', 'E', 'D',
-          0x07, 0x08, 'n', 'o', ' ', 's', 'p', 'a', 'c', 'e',  //
-          0x0D, 0x01, 0x07, 0x04, 'f', 'r', 'e', 'e', 0x03, 0x00, 0x00, 0x00, 0x00}},
+        {"map details",
+         "RECORD_FAILED",
+         "no space",
+         EncodableMap{{"free", 0}},
+         {0x01, 0x07, 0x0D, 'R',  'E',  'C', 'O', 'R', 'D',  '_',  'F',  'A',  'I',
+          'L',  'E',  'D',  0x07, 0x08, 'n', 'o', ' ', 's',  'p',  'a',  'c',  'e',  //
+          0x0D, 0x01, 0x07, 0x04, 'f',  'r', 'e', 'e', 0x03, 0x00, 0x00, 0x00, 0x00}},
         // The details' padding counts from the start of the envelope: 06 at 5, padding 6..7.
-        {"float64 details", "E", std::nullopt, 1.0,
+        {"float64 details",
+         "E",
+         std::nullopt,
+         1.0,
          {0x01, 0x07, 0x01, 'E', 0x00, 0x06, 0x00, 0x00,  //
           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F}},
     };
