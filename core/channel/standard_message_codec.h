@@ -10,8 +10,8 @@
 
 namespace pictavo {
 
-// The standard message codec: one EncodableValue to bytes and back, byte for byte the format of
-// ARCHITECTURE.md "Channels". A value is a type byte and its data, little-endian:
+// The standard message codec: one EncodableValue to bytes and back, byte for byte the format
+// both sides of every channel speak. A value is a type byte and its data, little-endian:
 //
 //   0 null   1 true   2 false   3 int32 (4 bytes)   4 int64 (8 bytes)
 //   6 float64 (padding to a multiple of 8, then 8 bytes)
