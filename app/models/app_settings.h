@@ -19,32 +19,34 @@ class AppSettings {
 public:
     struct Fields {
         ThemeMode themeMode = ThemeMode::system;
-        std::string displayName;
+        std::string displayName{};
         bool downscaleRetina = true;
-        RecordingSettings recording;
+        RecordingSettings recording{};
         std::string hotKeyPresetId = "ctrl_shift_s";
         bool autoCopyOnCapture = true;
         bool autoUploadOnCapture = false;
-        std::optional<std::string> saveDirectory;
-        std::optional<std::int64_t> customHotKeyKeyId;
-        std::optional<std::int64_t> customHotKeyUsage;
-        std::vector<std::string> customHotKeyModifiers;
+        std::optional<std::string> saveDirectory{};
+        std::optional<std::int64_t> customHotKeyKeyId{};
+        std::optional<std::int64_t> customHotKeyUsage{};
+        std::vector<std::string> customHotKeyModifiers{};
+
+        friend bool operator==(const Fields&, const Fields&) = default;
     };
 
     // Arguments of copyWith: a given value replaces the field, an empty one keeps it. There is
     // deliberately no way to clear saveDirectory or customHotKeyUsage here, nor to change
     // customHotKeyKeyId: a screen that must do so builds a new record from fields().
     struct Changes {
-        std::optional<ThemeMode> themeMode;
-        std::optional<std::string> displayName;
-        std::optional<bool> downscaleRetina;
-        std::optional<RecordingSettings> recording;
-        std::optional<std::string> hotKeyPresetId;
-        std::optional<bool> autoCopyOnCapture;
-        std::optional<bool> autoUploadOnCapture;
-        std::optional<std::string> saveDirectory;
-        std::optional<std::int64_t> customHotKeyUsage;
-        std::optional<std::vector<std::string>> customHotKeyModifiers;
+        std::optional<ThemeMode> themeMode{};
+        std::optional<std::string> displayName{};
+        std::optional<bool> downscaleRetina{};
+        std::optional<RecordingSettings> recording{};
+        std::optional<std::string> hotKeyPresetId{};
+        std::optional<bool> autoCopyOnCapture{};
+        std::optional<bool> autoUploadOnCapture{};
+        std::optional<std::string> saveDirectory{};
+        std::optional<std::int64_t> customHotKeyUsage{};
+        std::optional<std::vector<std::string>> customHotKeyModifiers{};
     };
 
     AppSettings() = default;

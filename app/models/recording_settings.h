@@ -23,40 +23,43 @@ public:
         bool cursor = true;
         std::int64_t countdown = 3;
         bool systemAudio = true;
-        std::optional<std::string> systemAudioDevice;
+        std::optional<std::string> systemAudioDevice{};
         bool microphone = false;
-        std::optional<std::string> microphoneDevice;
-        std::optional<std::string> folder;
+        std::optional<std::string> microphoneDevice{};
+        std::optional<std::string> folder{};
         bool hotKeyStartsFullScreen = true;
         bool hotKeyShowsControls = false;
         std::optional<HotKeyBinding> overlayHotKey = defaultOverlayHotKey();
         std::optional<HotKeyBinding> recordHotKey = defaultRecordHotKey();
         std::optional<HotKeyBinding> pauseHotKey = defaultPauseHotKey();
+
+        // Field by field; bindings compare as HotKeyBinding does (modifier order ignored).
+        friend bool operator==(const Fields&, const Fields&) = default;
     };
 
     // Arguments of copyWith. A plain field left empty keeps its value. The six optional fields
     // are doubly optional: empty keeps, a given value (which may itself be none) replaces, so
     // they can be cleared.
     struct Changes {
-        std::optional<std::int64_t> outputHeight;
-        std::optional<std::int64_t> fps;
-        std::optional<std::string> codec;
-        std::optional<std::string> rateControl;
-        std::optional<std::int64_t> bitrateKbps;
-        std::optional<std::int64_t> quality;
-        std::optional<std::int64_t> keyframeSeconds;
-        std::optional<bool> cursor;
-        std::optional<std::int64_t> countdown;
-        std::optional<bool> systemAudio;
-        std::optional<std::optional<std::string>> systemAudioDevice;
-        std::optional<bool> microphone;
-        std::optional<std::optional<std::string>> microphoneDevice;
-        std::optional<std::optional<std::string>> folder;
-        std::optional<bool> hotKeyStartsFullScreen;
-        std::optional<bool> hotKeyShowsControls;
-        std::optional<std::optional<HotKeyBinding>> overlayHotKey;
-        std::optional<std::optional<HotKeyBinding>> recordHotKey;
-        std::optional<std::optional<HotKeyBinding>> pauseHotKey;
+        std::optional<std::int64_t> outputHeight{};
+        std::optional<std::int64_t> fps{};
+        std::optional<std::string> codec{};
+        std::optional<std::string> rateControl{};
+        std::optional<std::int64_t> bitrateKbps{};
+        std::optional<std::int64_t> quality{};
+        std::optional<std::int64_t> keyframeSeconds{};
+        std::optional<bool> cursor{};
+        std::optional<std::int64_t> countdown{};
+        std::optional<bool> systemAudio{};
+        std::optional<std::optional<std::string>> systemAudioDevice{};
+        std::optional<bool> microphone{};
+        std::optional<std::optional<std::string>> microphoneDevice{};
+        std::optional<std::optional<std::string>> folder{};
+        std::optional<bool> hotKeyStartsFullScreen{};
+        std::optional<bool> hotKeyShowsControls{};
+        std::optional<std::optional<HotKeyBinding>> overlayHotKey{};
+        std::optional<std::optional<HotKeyBinding>> recordHotKey{};
+        std::optional<std::optional<HotKeyBinding>> pauseHotKey{};
     };
 
     RecordingSettings() = default;

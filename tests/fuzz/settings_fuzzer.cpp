@@ -1,0 +1,41 @@
+// Feeds arbitrary bytes to the settings reader as the text of settings.json, the way `load`
+// reads it. Checks that reading never throws or crashes, that a rejected text gives the
+// defaults, and that a record that was read survives writing and reading back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/services/settings_service.h"
+
+using namespace pictavo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    const std::optional<AppSettings> parsed = tryParseSettingsText(text);
+    const AppSettings loaded = parseSettingsText(text);
+    if (!parsed) {
+        if (!(loaded == AppSettings{})) {
+            std::abort();  // a rejected file must give the defaults
+        }
+        return 0;
+    }
+    if (!(loaded == *parsed)) {
+        std::abort();
+    }
+    // The record through its JSON value and through the file's text.
+    if (!(AppSettings::fromJson(parsed->toJson()) == *parsed)) {
+        std::abort();
+    }
+    const std::string written = encodeSettings(*parsed);
+    const std::optional<AppSettings> reread = tryParseSettingsText(written);
+    if (!reread || !(*reread == *parsed)) {
+        std::abort();
+    }
+    // Writing is stable: what was written once is written again byte for byte.
+    if (encodeSettings(*reread) != written) {
+        std::abort();
+    }
+    return 0;
+}
