@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+
+class QPainter;
+
+namespace pictavo {
+
+// Icons come from the rounded Material Symbols font (assets/fonts), drawn by code point. The code
+// points are the font's own (its glyphs are named after the icons); add more as screens need them.
+namespace icons {
+inline constexpr char16_t accountCircle = 0xE853;
+inline constexpr char16_t arrowBack = 0xE5C4;
+inline constexpr char16_t check = 0xE5CA;
+inline constexpr char16_t close = 0xE5CD;
+inline constexpr char16_t contentCopy = 0xE14D;
+inline constexpr char16_t crop = 0xE3BE;
+inline constexpr char16_t darkMode = 0xE51C;
+inline constexpr char16_t desktopWindows = 0xE30C;
+inline constexpr char16_t download = 0xF090;
+inline constexpr char16_t expandMore = 0xE5CF;
+inline constexpr char16_t help = 0xE887;
+inline constexpr char16_t info = 0xE88E;
+inline constexpr char16_t keyboard = 0xE312;
+inline constexpr char16_t lightMode = 0xE518;
+inline constexpr char16_t link = 0xE157;
+inline constexpr char16_t mic = 0xE029;
+inline constexpr char16_t openInNew = 0xE89E;
+inline constexpr char16_t pause = 0xE034;
+inline constexpr char16_t playArrow = 0xE037;
+inline constexpr char16_t radioButtonChecked = 0xE837;
+inline constexpr char16_t redo = 0xE15A;
+inline constexpr char16_t settings = 0xE8B8;
+inline constexpr char16_t stop = 0xE047;
+inline constexpr char16_t undo = 0xE166;
+inline constexpr char16_t videocam = 0xE04B;
+inline constexpr char16_t warning = 0xE002;
+}  // namespace icons
+
+inline constexpr const char* kIconFamily = "Material Symbols Rounded";
+
+// The icon font at `size` logical pixels (an icon's box is size × size).
+QFont iconFont(double size);
+
+// Draws `icon` at `size`, centred in `box`, in `color`.
+void paintIcon(QPainter& painter, const QRectF& box, char16_t icon, double size,
+               const QColor& color);
+
+}  // namespace pictavo
