@@ -1,0 +1,231 @@
+#include "app/app/orbelle_home_state.h"
+
+#include <QVBoxLayout>
+
+namespace pictavo {
+
+using namespace std::chrono_literals;
+
+OrbelleHomeState::OrbelleHomeState(Dependencies dependencies)
+    : deps_(dependencies), instanceChannel_(dependencies.facilities.messenger, "pictavo/instance") {
+    auto* layout = new QVBoxLayout(&container_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    rebuild();
+}
+
+OrbelleHomeState::~OrbelleHomeState() {
+    dispose();
+}
+
+void OrbelleHomeState::initState() {
+    Facilities& f = deps_.facilities;
+    f.window.setCloseHandler([this] { start(onWindowClose()); });
+    f.tray.setIconEventHandler([this](TrayIconEvent event) {
+        // A left click takes a screenshot and a right click opens the menu, as the help screen
+        // promises; releases do nothing.
+        if (event == TrayIconEvent::leftPressed) {
+            captureRegion();
+        } else if (event == TrayIconEvent::rightPressed) {
+            start(deps_.trayService.showMenu());
+        }
+    });
+    f.tray.setMenuItemHandler(
+        [this](const std::string& key) { deps_.trayService.handleMenuClick(key); });
+    instanceChannel_.setMethodCallHandler(
+        [this](MethodCall call) { return onInstanceCall(std::move(call)); });
+    start(bootstrap());
+}
+
+void OrbelleHomeState::dispose() {
+    if (!mounted_) {
+        return;
+    }
+    mounted_ = false;
+    Facilities& f = deps_.facilities;
+    f.window.setCloseHandler({});
+    f.tray.setIconEventHandler({});
+    f.tray.setMenuItemHandler({});
+    instanceChannel_.setMethodCallHandler({});
+    trimTimer_.cancel();
+    start(f.shortcuts.unregisterAll());
+}
+
+Task<void> OrbelleHomeState::bootstrap() {
+    Facilities& f = deps_.facilities;
+    co_await f.window.setPreventClose(true);
+    settings_ = co_await deps_.settingsService.load();
+    applyTheme(settings_.themeMode());
+    co_await deps_.trayService.init({
+        .about = [this] { start(openWindow(View::about)); },
+        .capture = [this] { captureRegion(); },
+        .exit = [this] { start(quit()); },
+        .help = [this] { start(openWindow(View::help)); },
+        .options = [this] { start(openWindow(View::preferences)); },
+        .signIn = [this] { start(showSignInComingSoon()); },
+    });
+    const bool ok = co_await registerHotKey();
+    co_await hideWindow();
+    bootstrapped_ = true;
+    if (!ok) {
+        co_await warnHotKeyUnavailable();
+    }
+}
+
+Task<void> OrbelleHomeState::openWindow(View view) {
+    if (view_ == View::recording) {
+        co_return;  // a running recording keeps the window
+    }
+    if (view_ == View::capture || view_ == View::overlay || overlayChrome_) {
+        co_await restoreNormalWindowChrome();
+        overlayChrome_ = false;
+    }
+    view_ = view;
+    discardCapture();
+    update();
+    WindowFacility& window = deps_.facilities.window;
+    co_await window.setSize(windowSizeFor(view).value_or(WindowSize{480, 460}));
+    co_await window.center();
+    co_await window.setSkipTaskbar(false);
+    co_await showWindow();
+    co_await window.focus();
+}
+
+Task<void> OrbelleHomeState::showWindow() {
+    windowVisible_ = true;
+    update();
+    co_await deps_.facilities.window.show();
+}
+
+Task<void> OrbelleHomeState::hideWindow() {
+    if (mounted_) {
+        windowVisible_ = false;
+        update();
+    }
+    co_await deps_.facilities.window.hide();
+    scheduleTrim();
+}
+
+void OrbelleHomeState::openSettings() {
+    start(openWindow(View::preferences));
+}
+
+Task<void> OrbelleHomeState::minimizeToTray() {
+    co_await deps_.facilities.window.setSkipTaskbar(true);
+    co_await hideWindow();
+    co_await prewarmOverlay();
+}
+
+Task<void> OrbelleHomeState::onWindowClose() {
+    if (view_ == View::recording) {
+        co_return;
+    }
+    discardCapture();
+    view_ = View::home;
+    update();
+    co_await restoreNormalWindowChrome();
+    co_await deps_.facilities.window.setSkipTaskbar(true);
+    co_await hideWindow();
+}
+
+Task<void> OrbelleHomeState::quit() {
+    deps_.facilities.process.exit(0);
+    co_return;
+}
+
+Task<void> OrbelleHomeState::saveSettings(AppSettings next) {
+    settings_ = std::move(next);
+    update();
+    applyTheme(settings_.themeMode());
+    // A copy: another save may replace settings_ while this one writes.
+    const AppSettings saved = settings_;
+    co_await deps_.settingsService.save(saved);
+    if (!co_await registerHotKey()) {
+        co_await warnHotKeyUnavailable();
+    }
+}
+
+Task<void> OrbelleHomeState::renameProfile(std::string name) {
+    settings_ = settings_.copyWith({.displayName = std::move(name)});
+    update();
+    const AppSettings saved = settings_;
+    co_await deps_.settingsService.save(saved);
+}
+
+void OrbelleHomeState::applyTheme(ThemeMode mode) {
+    deps_.themeMode.set(mode);
+}
+
+void OrbelleHomeState::didChangePlatformBrightness() {
+    if (deps_.themeMode.value() == ThemeMode::system) {
+        applyTheme(ThemeMode::system);
+    }
+}
+
+Task<void> OrbelleHomeState::showSignInComingSoon() {
+    co_await openWindow(View::profile);
+    if (mounted_) {
+        co_await deps_.dialogs.signInComingSoon();
+    }
+}
+
+Task<EncodableValue> OrbelleHomeState::onInstanceCall(MethodCall call) {
+    if (call.method == "activate") {
+        if (windowVisible_) {
+            start(deps_.facilities.window.focus());
+        } else {
+            start(openWindow(View::home));
+        }
+    }
+    co_return EncodableValue();
+}
+
+void OrbelleHomeState::captureRegion() {
+    // The screenshot flow (grab, overlay, output) is built on top of this controller; until then
+    // the shortcut, the tray and the home screen reach this entry point and nothing happens.
+}
+
+Task<void> OrbelleHomeState::coverScreen() {
+    co_await deps_.hostChannel.invokeMethod("setOverlayMode", true);
+}
+
+Task<void> OrbelleHomeState::prewarmOverlay() {
+    if (overlayChrome_) {
+        co_return;
+    }
+    co_await deps_.facilities.window.setTitleBarStyle(TitleBarStyle::hidden, false);
+    co_await coverScreen();
+    overlayChrome_ = true;
+}
+
+Task<void> OrbelleHomeState::restoreNormalWindowChrome() {
+    try {
+        co_await deps_.hostChannel.invokeMethod("setOverlayMode", false);
+        co_await deps_.facilities.window.setTitleBarStyle(TitleBarStyle::normal, true);
+    } catch (...) {
+        // A host without overlay mode, or a window already gone: normal chrome is all we wanted.
+    }
+}
+
+void OrbelleHomeState::discardCapture() {
+    capturedImage_.reset();
+}
+
+void OrbelleHomeState::scheduleTrim() {
+    // Two seconds after the window hides, give the memory its screens used back to the system.
+    trimTimer_ = deps_.facilities.scheduler.callAfter(
+        2000ms, [this] { deps_.facilities.process.releaseFreeMemory(); });
+}
+
+void OrbelleHomeState::switchTo(View view) {
+    view_ = view;
+    update();
+}
+
+void OrbelleHomeState::update() {
+    if (mounted_) {
+        rebuild();
+    }
+}
+
+}  // namespace pictavo

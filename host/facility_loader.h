@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "core/async/qt_scheduler.h"
+#include "core/channel/local_messenger.h"
+#include "core/platform/facilities.h"
+#include "host/linux/portal_appearance.h"
+#include "host/linux/qt_process_facility.h"
+#include "host/linux/qt_tray_facility.h"
+#include "host/linux/qt_window_facility.h"
+#include "host/linux/x11_global_shortcuts.h"
+#include "host/linux/xdg_user_directories.h"
+#include "host/main_window.h"
+
+namespace pictavo {
+
+// The implementations of every facility this program runs with, chosen in one place.
+class LinuxFacilities {
+public:
+    // Throws std::runtime_error when the display offers no way to hold global shortcuts.
+    explicit LinuxFacilities(MainWindow& window);
+
+    Facilities facilities();
+    QtTrayFacility& tray() { return tray_; }
+    BinaryMessenger& messenger() { return messenger_; }
+
+private:
+    QtScheduler scheduler_;
+    LocalMessenger messenger_;
+    QtWindowFacility window_;
+    QtTrayFacility tray_;
+    std::unique_ptr<X11GlobalShortcuts> shortcuts_;
+    PortalAppearance appearance_;
+    XdgUserDirectories directories_;
+    QtProcessFacility process_;
+};
+
+}  // namespace pictavo

@@ -1,0 +1,66 @@
+#include <QApplication>
+#include <QLayout>
+#include <cstdio>
+#include <memory>
+
+#include "app/app/orbelle_app.h"
+#include "app/theme/fonts.h"
+#include "core/async/task.h"
+#include "host/facility_loader.h"
+#include "host/host_channel.h"
+#include "host/main_window.h"
+#include "host/single_instance.h"
+
+namespace {
+
+using namespace pictavo;
+
+// Runs the application and puts its root into the window once it is ready.
+Task<void> startApp(Facilities facilities, MainWindow& window, std::unique_ptr<OrbelleApp>& root) {
+    root = co_await runApp(facilities);
+    window.layout()->addWidget(root.get());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "pictavo: no X display to show on (DISPLAY is not set)\n");
+        return 1;
+    }
+    // Global shortcuts and the overlay need X11; under Wayland that is XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Pictavo");
+    QApplication::setDesktopFileName("pictavo");
+    // It lives in the tray: closing or hiding the window never ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    if (instance.handOverToRunning()) {
+        return 0;
+    }
+    loadAppFonts();
+
+    MainWindow window;
+    std::unique_ptr<LinuxFacilities> facilities;
+    try {
+        facilities = std::make_unique<LinuxFacilities>(window);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pictavo: %s\n", e.what());
+        return 1;
+    }
+    HostChannel hostChannel(facilities->messenger(), window);
+    facilities->tray().setMenuAboutToShowHandler([&window, facilities = facilities.get()] {
+        window.applyTrayShortcut(facilities->tray().menu());
+    });
+    instance.listen(facilities->messenger());
+
+    std::unique_ptr<OrbelleApp> root;
+    startApp(facilities->facilities(), window, root).detach();
+    const int status = QApplication::exec();
+    root.reset();
+    return status;
+}
