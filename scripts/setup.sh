@@ -11,7 +11,7 @@ packages=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a real X session for the end-to-end tests
-    xvfb xauth openbox trayer xdotool xclip x11-utils wmctrl
+    xvfb xauth openbox trayer xdotool xclip x11-utils wmctrl dbus-daemon
 )
 
 missing=()

@@ -35,9 +35,10 @@ pids+=($!)
 trayer --edge top --align right --widthtype request --height 24 --transparent false \
     >"$workdir/trayer.log" 2>&1 &
 pids+=($!)
-# The tray host must own its selection before the program looks for it.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
+# The window manager and the tray host must be up before the program looks for them.
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &&
+        xdotool search --classname trayer >/dev/null 2>&1 && break
     sleep 0.05
 done
 sleep 0.3

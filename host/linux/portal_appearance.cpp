@@ -50,7 +50,7 @@ public:
             return;
         }
         bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                     SLOT(onSettingChanged(QDBusMessage)));
         auto* watcher = new QDBusServiceWatcher(kService, bus_,
                                                 QDBusServiceWatcher::WatchForRegistration, this);
         connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { read(); });
@@ -60,17 +60,21 @@ public:
     ~PortalSettingsListener() override {
         if (bus_.isConnected()) {
             bus_.disconnect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                            SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                            SLOT(onSettingChanged(QDBusMessage)));
         }
     }
 
 private slots:
-    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-        if (group != kNamespace || key != kKey) {
+    // Takes the whole message: a slot with a QDBusVariant argument would connect only once
+    // that type's name is registered with the meta-type system.
+    void onSettingChanged(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() < 3 || arguments.at(0).toString() != kNamespace ||
+            arguments.at(1).toString() != kKey) {
             return;
         }
         ++changes_;  // newer than any answer still on its way
-        if (const auto scheme = colorScheme(QVariant::fromValue(value))) {
+        if (const auto scheme = colorScheme(arguments.at(2))) {
             owner_.adopt(*scheme == kPreferDark);
         }
     }

@@ -29,10 +29,12 @@ namespace pictavo {
 // - Centre: the frame (title bar and borders included) is centred in the available area of
 //   the screen under the pointer, else the primary screen. The frame of a hidden window is
 //   estimated from the last frame the window manager gave it.
-// - Background colour: the palette's window colour, painted by the widget itself. For a
-//   transparent colour to show through, the window needs an alpha channel, which X11 fixes
-//   when the native window is made: the facility asks for one (Qt::WA_TranslucentBackground)
-//   when it is constructed before the window was first shown, which is how to use it.
+// - Background colour: the palette's window colour, which Qt copies into the window's backing
+//   store alpha and all. For a transparent colour to show through, the window needs an alpha
+//   channel, which X11 fixes when the native window is made: the facility asks for one
+//   (Qt::WA_TranslucentBackground, with the background still painted) when it is constructed
+//   before the window was first shown, which is how to use it. Without a compositing manager
+//   the transparent parts show black.
 // - Close: with prevent-close on, a close request (the title bar's button, QWidget::close)
 //   is refused and the close handler runs; with it off the window closes, which only hides
 //   it: closing never quits the program (Qt::WA_QuitOnClose is switched off).

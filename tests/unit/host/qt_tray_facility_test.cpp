@@ -157,11 +157,16 @@ TEST(QtTrayFacilityTest, PopUpOpensTheMenuOnceAndAnnouncesIt) {
 // Under a real tray host (trayer in scripts/with-x-session.sh).
 class X11TrayTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        // The tray host may still be starting (slowly, on a busy machine): waited for once.
+        trayAvailable_ = test::onX11() &&
+                         waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000);
+    }
+
     void SetUp() override {
         PICTAVO_REQUIRE_X11();
         PICTAVO_REQUIRE_TOOL("xdotool");
-        // The tray host may still be starting.
-        if (!waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000)) {
+        if (!trayAvailable_) {
             GTEST_SKIP() << "needs a system tray host (scripts/with-x-session.sh starts trayer)";
         }
         tray_.setIconEventHandler([this](TrayIconEvent event) { events_.push_back(event); });
@@ -194,6 +199,7 @@ protected:
                                    "click", QString::number(button)}));
     }
 
+    static inline bool trayAvailable_ = false;
     QTemporaryDir dir_;
     QtTrayFacility tray_;
     std::vector<TrayIconEvent> events_;
