@@ -17,4 +17,5 @@ echo "== suite, with address and undefined-behaviour sanitizers"
 dir=$root/build-asan
 "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DPICTAVO_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
     "$root/scripts/with-x-session.sh" ctest --test-dir "$dir" --output-on-failure -j2
