@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/components/child_slot.h"
 #include "app/theme/image_effects.h"
 
 namespace pictavo {
@@ -17,15 +18,8 @@ GlassContainer::GlassContainer(const PictavoPalette& palette, Options options, Q
 }
 
 void GlassContainer::setChild(QWidget* child) {
-    if (child == child_) {
+    if (!replaceChild(*this, child_, child, childRect())) {
         return;
-    }
-    delete child_;
-    child_ = child;
-    if (child_) {
-        child_->setParent(this);
-        child_->setGeometry(childRect());
-        child_->show();
     }
     updateGeometry();
 }

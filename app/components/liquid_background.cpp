@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "app/components/child_slot.h"
+
 namespace pictavo {
 
 LiquidBackground::LiquidBackground(const PictavoPalette& palette, QWidget* parent)
@@ -14,16 +16,7 @@ LiquidBackground::LiquidBackground(const PictavoPalette& palette, QWidget* paren
 }
 
 void LiquidBackground::setChild(QWidget* child) {
-    if (child == child_) {
-        return;
-    }
-    delete child_;
-    child_ = child;
-    if (child_) {
-        child_->setParent(this);
-        child_->setGeometry(rect());
-        child_->show();
-    }
+    replaceChild(*this, child_, child, rect());
 }
 
 void LiquidBackground::setPictavoPalette(const PictavoPalette& palette) {
