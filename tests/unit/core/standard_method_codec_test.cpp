@@ -7,24 +7,14 @@
 #include <vector>
 
 #include "core/channel/channel_errors.h"
+#include "support/hex_bytes.h"
 
 namespace pictavo {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string hex(const Bytes& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0xF];
-    }
-    return text;
-}
+using testing::hex;
 
 TEST(StandardMethodCodecTest, CallsEncodeToTheseBytesAndBack) {
     struct Case {
