@@ -3,8 +3,13 @@
 #include "core/async/scheduler.h"
 #include "core/channel/binary_messenger.h"
 #include "core/platform/appearance_facility.h"
+#include "core/platform/clipboard_facility.h"
+#include "core/platform/file_dialog_facility.h"
 #include "core/platform/global_shortcut_facility.h"
+#include "core/platform/http_facility.h"
+#include "core/platform/notification_facility.h"
 #include "core/platform/process_facility.h"
+#include "core/platform/screen_grab_facility.h"
 #include "core/platform/tray_facility.h"
 #include "core/platform/user_directories.h"
 #include "core/platform/window_facility.h"
@@ -20,6 +25,11 @@ struct Facilities {
     AppearanceFacility& appearance;
     UserDirectories& directories;
     ProcessFacility& process;
+    ScreenGrabFacility& screenGrab;
+    ClipboardFacility& clipboard;
+    HttpFacility& http;
+    FileDialogFacility& fileDialogs;
+    NotificationFacility& notifications;
     Scheduler& scheduler;
     BinaryMessenger& messenger;
 };

@@ -1,6 +1,7 @@
 #include "support/fake_facilities.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace pictavo::testing {
 namespace {
@@ -193,6 +194,60 @@ void FakeProcess::exit(int status) {
 
 void FakeProcess::releaseFreeMemory() {
     log_.push_back("process.releaseFreeMemory");
+}
+
+Task<bool> FakeScreenGrab::isCaptureAllowed() {
+    log_.push_back("grab.isCaptureAllowed");
+    co_return allowed;
+}
+
+Task<void> FakeScreenGrab::requestCaptureAccess() {
+    log_.push_back("grab.requestCaptureAccess");
+    co_return;
+}
+
+Task<std::optional<QImage>> FakeScreenGrab::grabScreen() {
+    log_.push_back("grab.grabScreen");
+    if (failWith) {
+        throw std::runtime_error(*failWith);
+    }
+    co_return image;
+}
+
+Task<void> FakeClipboard::writePng(QByteArray bytes) {
+    log_.push_back("clipboard.writePng " + std::to_string(bytes.size()));
+    png = std::move(bytes);
+    text.clear();
+    co_return;
+}
+
+Task<void> FakeClipboard::writeText(std::string value) {
+    log_.push_back("clipboard.writeText " + value);
+    text = std::move(value);
+    png.clear();
+    co_return;
+}
+
+Task<HttpResponse> FakeHttp::postMultipart(std::string target, std::vector<FormPart> body,
+                                           std::chrono::milliseconds) {
+    log_.push_back("http.post " + target);
+    url = std::move(target);
+    parts = std::move(body);
+    if (failWith) {
+        throw HttpError(*failWith);
+    }
+    co_return response;
+}
+
+Task<std::optional<std::string>> FakeFileDialogs::saveFile(std::string name) {
+    log_.push_back("dialog.saveFile " + name);
+    suggestedName = std::move(name);
+    co_return answer;
+}
+
+Task<std::optional<std::string>> FakeFileDialogs::pickFolder(std::string initial) {
+    log_.push_back("dialog.pickFolder " + initial);
+    co_return answer;
 }
 
 FakeHost::FakeHost(BinaryMessenger& messenger, CallLog& log)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,16 +132,86 @@ private:
 class FakeProcess : public ProcessFacility {
 public:
     explicit FakeProcess(CallLog& log) : log_(log) {}
-    std::optional<std::string> environmentVariable(const std::string&) const override {
-        return std::nullopt;
+    std::optional<std::string> environmentVariable(const std::string& name) const override {
+        const auto found = environment.find(name);
+        return found == environment.end() ? std::nullopt : std::optional(found->second);
     }
     void exit(int status) override;
     void releaseFreeMemory() override;
 
     std::optional<int> exitStatus;
+    std::map<std::string, std::string> environment;
 
 private:
     CallLog& log_;
+};
+
+class FakeScreenGrab : public ScreenGrabFacility {
+public:
+    explicit FakeScreenGrab(CallLog& log) : log_(log) {}
+    Task<bool> isCaptureAllowed() override;
+    Task<void> requestCaptureAccess() override;
+    Task<std::optional<QImage>> grabScreen() override;
+
+    bool allowed = true;
+    // What the next grab answers; a 4 × 2 opaque image unless a test says otherwise.
+    std::optional<QImage> image = QImage(4, 2, QImage::Format_ARGB32_Premultiplied);
+    // When set, the grab fails with this.
+    std::optional<std::string> failWith;
+
+private:
+    CallLog& log_;
+};
+
+class FakeClipboard : public ClipboardFacility {
+public:
+    explicit FakeClipboard(CallLog& log) : log_(log) {}
+    bool canHoldImages() const override { return holdsImages; }
+    Task<void> writePng(QByteArray png) override;
+    Task<void> writeText(std::string text) override;
+
+    bool holdsImages = true;
+    QByteArray png;
+    std::string text;
+
+private:
+    CallLog& log_;
+};
+
+class FakeHttp : public HttpFacility {
+public:
+    explicit FakeHttp(CallLog& log) : log_(log) {}
+    Task<HttpResponse> postMultipart(std::string url, std::vector<FormPart> parts,
+                                     std::chrono::milliseconds stallTimeout) override;
+
+    HttpResponse response{200, "https://files.example/abc.png"};
+    std::optional<std::string> failWith;
+    std::string url;
+    std::vector<FormPart> parts;
+
+private:
+    CallLog& log_;
+};
+
+class FakeFileDialogs : public FileDialogFacility {
+public:
+    explicit FakeFileDialogs(CallLog& log) : log_(log) {}
+    Task<std::optional<std::string>> saveFile(std::string suggestedName) override;
+    Task<std::optional<std::string>> pickFolder(std::string initial) override;
+
+    std::optional<std::string> answer;
+    std::string suggestedName;
+
+private:
+    CallLog& log_;
+};
+
+class FakeNotifications : public NotificationFacility {
+public:
+    void notify(const std::string& title, const std::string& body) override {
+        shown.push_back(title + ": " + body);
+    }
+    std::vector<std::string> shown;
 };
 
 // The host's side of "pictavo/macos", answering every call and logging it.
@@ -163,11 +234,16 @@ struct FakePlatform {
           shortcuts(log),
           directories(std::move(root)),
           process(log),
+          screenGrab(log),
+          clipboard(log),
+          http(log),
+          fileDialogs(log),
           host(messenger, log) {}
 
     Facilities facilities() {
-        return Facilities{window,      tray,    shortcuts, appearance,
-                          directories, process, scheduler, messenger};
+        return Facilities{window,     tray,      shortcuts,   appearance, directories,
+                          process,    screenGrab, clipboard, http,        fileDialogs,
+                          notifications, scheduler, messenger};
     }
 
     CallLog log;
@@ -177,6 +253,11 @@ struct FakePlatform {
     FakeAppearance appearance;
     FakeDirectories directories;
     FakeProcess process;
+    FakeScreenGrab screenGrab;
+    FakeClipboard clipboard;
+    FakeHttp http;
+    FakeFileDialogs fileDialogs;
+    FakeNotifications notifications;
     ManualScheduler scheduler;
     LocalMessenger messenger;
     FakeHost host;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/async/task.h"
+
+namespace pictavo {
+
+// One part of a multipart/form-data body: a text field when `fileName` is empty, else a file.
+struct FormPart {
+    std::string name;
+    QByteArray content;
+    std::string fileName;
+    std::string contentType;
+};
+
+struct HttpResponse {
+    int status = 0;
+    // The body decoded by the charset its content type names (UTF-8 when none), as UTF-8.
+    std::string body;
+};
+
+// A request that did not get an answer: no connection, TLS refused, dropped, or stalled. The
+// message describes the cause for the user.
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class HttpFacility {
+public:
+    virtual ~HttpFacility() = default;
+
+    // POSTs the parts as multipart/form-data and reads the whole answer. Certificates are
+    // verified; a transfer that makes no progress for `stallTimeout` is abandoned. Failures throw
+    // HttpError; any status is an answer.
+    virtual Task<HttpResponse> postMultipart(std::string url, std::vector<FormPart> parts,
+                                             std::chrono::milliseconds stallTimeout) = 0;
+};
+
+}  // namespace pictavo
