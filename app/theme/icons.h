@@ -13,6 +13,7 @@ namespace pictavo {
 namespace icons {
 inline constexpr char16_t accountCircle = 0xE853;
 inline constexpr char16_t arrowBack = 0xE5C4;
+inline constexpr char16_t arrowForward = 0xE5C8;
 inline constexpr char16_t check = 0xE5CA;
 inline constexpr char16_t close = 0xE5CD;
 inline constexpr char16_t contentCopy = 0xE14D;
@@ -21,6 +22,7 @@ inline constexpr char16_t darkMode = 0xE51C;
 inline constexpr char16_t desktopWindows = 0xE30C;
 inline constexpr char16_t download = 0xF090;
 inline constexpr char16_t expandMore = 0xE5CF;
+inline constexpr char16_t favorite = 0xE87D;
 inline constexpr char16_t help = 0xE887;
 inline constexpr char16_t info = 0xE88E;
 inline constexpr char16_t keyboard = 0xE312;
@@ -30,9 +32,11 @@ inline constexpr char16_t mic = 0xE029;
 inline constexpr char16_t openInNew = 0xE89E;
 inline constexpr char16_t pause = 0xE034;
 inline constexpr char16_t playArrow = 0xE037;
+inline constexpr char16_t questionMark = 0xEB8B;
 inline constexpr char16_t radioButtonChecked = 0xE837;
 inline constexpr char16_t redo = 0xE15A;
 inline constexpr char16_t settings = 0xE8B8;
+inline constexpr char16_t star = 0xE838;
 inline constexpr char16_t stop = 0xE047;
 inline constexpr char16_t undo = 0xE166;
 inline constexpr char16_t videocam = 0xE04B;
