@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QLineF>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/models/annotation.h"
 
@@ -29,6 +32,18 @@ public:
 private:
     const AnnotationList& annotations_;
 };
+
+// Where an arrow's parts go: the shaft (a line of the arrow's width with round caps) and one or two
+// filled heads, each a triangle whose first corner is its tip. Nothing for an arrow of length 0.
+struct ArrowGeometry {
+    QLineF shaft;
+    double headLength = 0;
+    std::vector<QPolygonF> heads;
+};
+std::optional<ArrowGeometry> arrowGeometry(QPointF start, QPointF end, double width, bool twoHeads);
+
+// The icon-font character drawn for each stamp kind.
+char16_t stampGlyph(StampKind kind);
 
 // Paints marks kept in screen coordinates inside a layer whose origin is `offset` on the screen:
 // the list, then the live mark.
