@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+#include "app/models/annotation.h"
+
+namespace pictavo {
+
+// The picture that Copy, Save and Upload hand out: the part of the frozen screen image under
+// `selection` (logical screen coordinates of a screen of logical size `screenSize`) with the
+// annotations (selection-local coordinates) painted over it. With `downscale` the picture has the
+// selection's logical size; without it, it keeps every physical pixel of the frozen image. The
+// selection is cut at the image's edges. A null image when nothing of the selection is left.
+QImage renderFinal(const QImage& frozen, QRectF selection, QSizeF screenSize,
+                   const AnnotationList& annotations, bool downscale);
+
+// The zlib level of the PNG encoder (see the export benchmark for how it was chosen).
+inline constexpr int kPngCompressionLevel = 1;
+
+// `image` as PNG bytes; empty for a null image.
+QByteArray encodePng(const QImage& image, int compressionLevel = kPngCompressionLevel);
+
+}  // namespace pictavo
