@@ -12,11 +12,15 @@ OrbelleApp::OrbelleApp(Facilities facilities)
       hostChannel_(facilities.messenger, "pictavo/macos"),
       settingsService_(facilities.directories),
       trayService_(facilities.tray, hostChannel_),
+      captureService_(facilities.screenGrab),
+      clipboardService_(facilities.clipboard),
+      uploadService_(facilities.http, facilities.process),
       dialogs_(*this),
       light_(buildAppTheme(Brightness::light)),
       dark_(buildAppTheme(Brightness::dark)) {
     home_ = std::make_unique<OrbelleHomeState>(OrbelleHomeState::Dependencies{
-        facilities_, settingsService_, trayService_, themeMode_, dialogs_, hostChannel_});
+        facilities_, settingsService_, trayService_, themeMode_, dialogs_, hostChannel_,
+        captureService_, clipboardService_, uploadService_});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&home_->widget());

@@ -44,6 +44,9 @@ private:
     MethodChannel hostChannel_;
     SettingsService settingsService_;
     TrayService trayService_;
+    CaptureService captureService_;
+    ClipboardService clipboardService_;
+    UploadService uploadService_;
     ThemeModeNotifier themeMode_;
     QtDialogs dialogs_;
     std::unique_ptr<OrbelleHomeState> home_;

@@ -180,9 +180,82 @@ Task<EncodableValue> OrbelleHomeState::onInstanceCall(MethodCall call) {
     co_return EncodableValue();
 }
 
-void OrbelleHomeState::captureRegion() {
-    // The screenshot flow (grab, overlay, output) is built on top of this controller; until then
-    // the shortcut, the tray and the home screen reach this entry point and nothing happens.
+Task<void> OrbelleHomeState::captureRegion(bool overlay, bool record) {
+    if (view_ == View::overlay && capturedImage_ && !overlay) {
+        // The quick overlay already froze the screen: show the same image for selecting.
+        if (record && !recorderAvailable()) {
+            co_return;
+        }
+        recordMode_ = record;
+        switchTo(View::capture);
+        co_return;
+    }
+    if (busy_ || view_ == View::capture || view_ == View::recording || view_ == View::overlay) {
+        co_return;
+    }
+    if ((overlay || record) && !recorderAvailable()) {
+        co_return;
+    }
+    busy_ = true;
+    // Cleared on every way out, an error included, so the next press is never locked out.
+    struct BusyReset {
+        bool& busy;
+        ~BusyReset() { busy = false; }
+    } const busyReset{busy_};
+
+    if (!co_await deps_.captureService.ensureScreenCaptureAccess()) {
+        co_return;
+    }
+    co_await hideForGrab();
+    std::optional<QImage> image = co_await deps_.captureService.captureScreen();
+    if (!image) {
+        co_return;
+    }
+    capturedImage_ = std::move(image);
+    recordMode_ = record;
+    switchTo(overlay ? View::overlay : View::capture);
+    co_await deps_.facilities.window.setSkipTaskbar(false);
+    co_await showOverCapture();
+}
+
+Task<void> OrbelleHomeState::hideForGrab() {
+    WindowFacility& window = deps_.facilities.window;
+    if (!co_await window.isVisible()) {
+        co_return;
+    }
+    co_await hideWindow();
+    // The window hides asynchronously; the grab must not catch it on its way out.
+    for (int check = 0; check < 6; ++check) {
+        if (!co_await window.isVisible()) {
+            break;
+        }
+        co_await delay(deps_.facilities.scheduler, 25ms);
+    }
+    co_await delay(deps_.facilities.scheduler, 80ms);
+}
+
+Task<void> OrbelleHomeState::showOverCapture() {
+    WindowFacility& window = deps_.facilities.window;
+    if (overlayChrome_) {
+        // Still covering the screen from the last capture: showing is all it takes.
+        overlayChrome_ = false;
+        co_await showWindow();
+        co_await window.focus();
+        co_return;
+    }
+    overlayChrome_ = false;
+    co_await showWindow();
+    co_await window.focus();
+    co_await window.setTitleBarStyle(TitleBarStyle::hidden, false);
+    co_await coverScreen();
+}
+
+Task<void> OrbelleHomeState::closeCapture() {
+    discardCapture();
+    switchTo(View::home);
+    co_await deps_.facilities.window.setSkipTaskbar(true);
+    co_await hideWindow();
+    overlayChrome_ = true;
 }
 
 Task<void> OrbelleHomeState::coverScreen() {

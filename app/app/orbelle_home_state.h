@@ -12,8 +12,11 @@
 #include "app/app/theme_mode_notifier.h"
 #include "app/app/view.h"
 #include "app/models/app_settings.h"
+#include "app/services/capture_service.h"
+#include "app/services/clipboard_service.h"
 #include "app/services/settings_service.h"
 #include "app/services/tray_service.h"
+#include "app/services/upload_service.h"
 #include "app/theme/pictavo_palette.h"
 #include "core/async/scheduler.h"
 #include "core/channel/method_channel.h"
@@ -33,6 +36,9 @@ public:
         ThemeModeNotifier& themeMode;
         Dialogs& dialogs;
         const MethodChannel& hostChannel;
+        CaptureService& captureService;
+        ClipboardService& clipboardService;
+        UploadService& uploadService;
     };
 
     explicit OrbelleHomeState(Dependencies dependencies);
@@ -54,6 +60,8 @@ public:
     bool hotKeyRegistered() const { return hotKeyRegistered_; }
     const std::vector<std::string>& unavailableHotKeys() const { return unavailableHotKeys_; }
     bool isBootstrapped() const { return bootstrapped_; }
+    bool busy() const { return busy_; }
+    bool hasCapturedImage() const { return capturedImage_.has_value(); }
 
     // Actions the screens are given.
     Task<void> saveSettings(AppSettings next);
@@ -79,8 +87,14 @@ private:
     Task<bool> registerHotKey();
     Task<void> warnHotKeyUnavailable();
 
-    // Capture-flow pieces that the window operations share.
-    void captureRegion();
+    // The screenshot flow: freeze the screen, then show it in the overlay.
+    void captureRegion() { start(captureRegion(false, false)); }
+    Task<void> captureRegion(bool overlay, bool record);
+    Task<void> hideForGrab();
+    Task<void> showOverCapture();
+    Task<void> closeCapture();
+    // No recorder is registered with this program yet, so every recording entry stays inert.
+    bool recorderAvailable() const { return false; }
     Task<void> coverScreen();
     Task<void> prewarmOverlay();
     Task<void> restoreNormalWindowChrome();
@@ -95,6 +109,8 @@ private:
     // Pushes the current values into the screen already shown.
     void refreshScreen();
     std::unique_ptr<QWidget> buildView();
+    std::unique_ptr<QWidget> buildCaptureScreen();
+    void showMessage(const std::string& message);
     // Starts an operation nobody waits for; its failure is reported, never fatal.
     static void start(Task<void> task) { std::move(task).detach(); }
 

@@ -5,6 +5,7 @@
 #include "app/components/liquid_background.h"
 #include "app/models/hotkey_preset.h"
 #include "app/screens/home_screen.h"
+#include "app/screens/vantle_capture_screen.h"
 
 namespace pictavo {
 
@@ -53,6 +54,10 @@ std::unique_ptr<QWidget> OrbelleHomeState::buildView() {
                     .onRecord = {},
                 });
         case View::capture:
+            if (capturedImage_) {
+                return buildCaptureScreen();
+            }
+            [[fallthrough]];
         case View::overlay:
         case View::recording: {
             // Nothing to show yet: plain black rather than a flash of the home screen.
@@ -73,6 +78,26 @@ std::unique_ptr<QWidget> OrbelleHomeState::buildView() {
     // The window screens share the liquid background; their content is built by their own
     // screens as they arrive.
     return std::make_unique<LiquidBackground>(palette_);
+}
+
+std::unique_ptr<QWidget> OrbelleHomeState::buildCaptureScreen() {
+    VantleCaptureScreen::Inputs inputs{
+        .image = *capturedImage_,
+        .downscale = settings_.downscaleRetina(),
+        .onClose = [this] { start(closeCapture()); },
+    };
+    VantleCaptureScreen::Outputs outputs{
+        .clipboard = deps_.clipboardService,
+        .upload = deps_.uploadService,
+        .fileDialogs = deps_.facilities.fileDialogs,
+        .showMessage = [this](const std::string& message) { showMessage(message); },
+    };
+    return std::make_unique<VantleCaptureScreen>(palette_, std::move(inputs), std::move(outputs));
+}
+
+void OrbelleHomeState::showMessage(const std::string& message) {
+    // The window hides right after an output, so the message also goes to the desktop.
+    deps_.facilities.notifications.notify("Pictavo", message);
 }
 
 }  // namespace pictavo

@@ -72,6 +72,7 @@ Task<void> FakeWindow::show() {
 Task<void> FakeWindow::hide() {
     log_.push_back("window.hide");
     visible = false;
+    pollsUntilHidden = lingerPolls;
     co_return;
 }
 
@@ -81,6 +82,11 @@ Task<void> FakeWindow::focus() {
 }
 
 Task<bool> FakeWindow::isVisible() {
+    log_.push_back("window.isVisible");
+    if (pollsUntilHidden > 0) {
+        --pollsUntilHidden;
+        co_return true;
+    }
     co_return visible;
 }
 

@@ -41,6 +41,10 @@ public:
     void pressClose() const;
 
     bool visible = false;
+    // How many visibility checks after a hide still see the window, as a window manager that
+    // unmaps late would.
+    int lingerPolls = 0;
+    int pollsUntilHidden = 0;
     bool skipTaskbar = false;
     bool preventClose = false;
     WindowSize size;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRectF>
+#include <optional>
+
+class QPainter;
+
+namespace pictavo {
+
+// Dims the frozen screen outside the selection and frames the selection with a blurred glow and
+// a two-tone dashed line. The glow is blurred once and stretched along the edges afterwards, so
+// a frame costs the same whatever the selection's size.
+class ScrimPainter {
+public:
+    static constexpr unsigned kDim = 0x8C04141A;  // 0xFF04141A at alpha 0.55
+    // How far the glow reaches beyond the selection's edge (a repaint must include it).
+    static constexpr int kGlowReach = 24;
+
+    void paint(QPainter& painter, const QRectF& screen, const std::optional<QRectF>& selection);
+
+    static void paintDashes(QPainter& painter, const QRectF& selection);
+    // The grips: 9 px discs in the brand teal with a white rim.
+    static void paintHandles(QPainter& painter, const QRectF& selection);
+
+private:
+    void paintGlow(QPainter& painter, const QRectF& selection);
+    const QPixmap& glowTile();
+
+    QPixmap glowTile_;
+};
+
+}  // namespace pictavo

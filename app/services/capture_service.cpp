@@ -1,0 +1,21 @@
+#include "app/services/capture_service.h"
+
+namespace pictavo {
+
+Task<bool> CaptureService::ensureScreenCaptureAccess() {
+    if (co_await grab_.isCaptureAllowed()) {
+        co_return true;
+    }
+    co_await grab_.requestCaptureAccess();
+    co_return false;
+}
+
+Task<std::optional<QImage>> CaptureService::captureScreen() {
+    std::optional<QImage> image = co_await grab_.grabScreen();
+    if (image && image->isNull()) {
+        image.reset();
+    }
+    co_return image;
+}
+
+}  // namespace pictavo

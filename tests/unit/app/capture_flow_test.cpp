@@ -1,0 +1,165 @@
+#include <QTest>
+
+#include "app/screens/vantle_capture_screen.h"
+#include "home_controller_fixture.h"
+
+namespace pictavo::home_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const Log kShowOverlay = {"window.setSkipTaskbar false", "window.show", "window.focus",
+                          "window.setTitleBarStyle hidden buttons=false",
+                          "host.setOverlayMode true"};
+
+class CaptureFlowTest : public HomeControllerTest {
+protected:
+    void pressShortcut() {
+        ASSERT_FALSE(platform.shortcuts.handlers.empty());
+        platform.shortcuts.handlers.back()();
+    }
+    // What a user's Escape on the overlay does.
+    void pressEscapeOnOverlay() {
+        auto* overlay = home->widget().findChild<VantleCaptureScreen*>();
+        ASSERT_NE(overlay, nullptr);
+        QTest::keyClick(overlay, Qt::Key_Escape);
+        platform.scheduler.runDue();
+    }
+};
+
+TEST_F(CaptureFlowTest, FromTheTrayWhileHiddenGrabsAtOnceThenCoversTheScreen) {
+    start();
+    take();
+    platform.tray.click("capture");
+    EXPECT_EQ(take(), concat({{"grab.isCaptureAllowed", "window.isVisible", "grab.grabScreen"},
+                              kShowOverlay}));
+    EXPECT_EQ(platform.scheduler.now(), std::chrono::milliseconds(0));
+    EXPECT_EQ(home->view(), View::capture);
+    EXPECT_TRUE(home->hasCapturedImage());
+    EXPECT_TRUE(home->windowVisible());
+    EXPECT_FALSE(home->busy());
+    EXPECT_FALSE(home->overlayChrome());
+}
+
+TEST_F(CaptureFlowTest, FromTheHomeViewPollsUntilHiddenThenWaitsBeforeTheGrab) {
+    struct Case {
+        int lingerPolls;
+        int expectedChecks;  // visibility checks after the hide
+        std::chrono::milliseconds expectedWait;
+    };
+    for (const Case c : {Case{0, 1, 80ms}, Case{2, 3, 130ms}, Case{10, 6, 230ms}}) {
+        SCOPED_TRACE(c.lingerPolls);
+        CaptureFlowTest fresh;
+        fresh.start();
+        fresh.platform.tray.click("about");
+        fresh.platform.scheduler.runDue();
+        fresh.take();
+        fresh.platform.window.lingerPolls = c.lingerPolls;
+        const auto before = fresh.platform.scheduler.now();
+        fresh.pressShortcut();
+        fresh.platform.scheduler.advance(c.expectedWait - 1ms);
+        Log log = fresh.take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "grab.grabScreen"), 0);
+        fresh.platform.scheduler.advance(1ms);
+        const Log rest = fresh.take();
+        log.insert(log.end(), rest.begin(), rest.end());
+        EXPECT_EQ(fresh.platform.scheduler.now() - before, c.expectedWait);
+        const auto hide = std::find(log.begin(), log.end(), "window.hide");
+        ASSERT_NE(hide, log.end());
+        const auto grab = std::find(hide, log.end(), "grab.grabScreen");
+        ASSERT_NE(grab, log.end());
+        EXPECT_EQ(std::count(hide, grab, "window.isVisible"), c.expectedChecks);
+        EXPECT_EQ(fresh.home->view(), View::capture);
+    }
+}
+
+TEST_F(CaptureFlowTest, ClosingKeepsOverlayChromeSoTheNextCaptureOnlyShows) {
+    start();
+    platform.tray.click("capture");
+    ASSERT_EQ(home->view(), View::capture);
+    take();
+    pressEscapeOnOverlay();
+    EXPECT_EQ(take(), (Log{"window.setSkipTaskbar true", "window.hide"}));
+    EXPECT_TRUE(home->overlayChrome());
+    EXPECT_FALSE(home->hasCapturedImage());
+    EXPECT_EQ(home->view(), View::home);
+
+    pressShortcut();
+    platform.scheduler.runDue();
+    EXPECT_EQ(take(), (Log{"grab.isCaptureAllowed", "window.isVisible", "grab.grabScreen",
+                           "window.setSkipTaskbar false", "window.show", "window.focus"}));
+    EXPECT_FALSE(home->overlayChrome());
+}
+
+TEST_F(CaptureFlowTest, ASecondPressWhilePreparingOrShownIsIgnored) {
+    start();
+    platform.tray.click("about");
+    platform.scheduler.runDue();
+    take();
+    pressShortcut();  // hides, now waiting
+    EXPECT_TRUE(home->busy());
+    pressShortcut();
+    platform.tray.click("capture");
+    platform.scheduler.runDue();
+    Log log = take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "grab.grabScreen"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "grab.isCaptureAllowed"), 1);
+    EXPECT_EQ(home->view(), View::capture);
+    pressShortcut();
+    platform.scheduler.runDue();
+    EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(CaptureFlowTest, ADeniedPermissionAsksOnceShowsNothingAndFreesTheNextRequest) {
+    start();
+    take();
+    platform.screenGrab.allowed = false;
+    pressShortcut();
+    EXPECT_EQ(take(), (Log{"grab.isCaptureAllowed", "grab.requestCaptureAccess"}));
+    EXPECT_FALSE(home->busy());
+    platform.screenGrab.allowed = true;
+    pressShortcut();
+    EXPECT_EQ(home->view(), View::capture);
+}
+
+TEST_F(CaptureFlowTest, AGrabWithoutImageOrWithAnErrorLeavesTheWindowHiddenAndFree) {
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws);
+        CaptureFlowTest fresh;
+        fresh.start();
+        fresh.platform.tray.click("about");
+        fresh.platform.scheduler.runDue();
+        if (throws) {
+            fresh.platform.screenGrab.failWith = "no screen";
+        } else {
+            fresh.platform.screenGrab.image.reset();
+        }
+        fresh.take();
+        fresh.pressShortcut();
+        fresh.platform.scheduler.runDue();
+        fresh.platform.scheduler.advance(1s);
+        const Log log = fresh.take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "window.show"), 0);
+        EXPECT_FALSE(fresh.home->windowVisible());
+        EXPECT_FALSE(fresh.home->busy());
+        EXPECT_EQ(fresh.home->view(), View::about);
+        EXPECT_FALSE(fresh.home->hasCapturedImage());
+    }
+}
+
+TEST_F(CaptureFlowTest, OpeningAViewFromTheTrayDuringACaptureLeavesOverlayModeFirst) {
+    start();
+    platform.tray.click("capture");
+    take();
+    platform.tray.click("about");
+    platform.scheduler.runDue();
+    const Log log = take();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "host.setOverlayMode false");
+    EXPECT_EQ(log[1], "window.setTitleBarStyle normal buttons=true");
+    EXPECT_EQ(home->view(), View::about);
+    EXPECT_FALSE(home->hasCapturedImage());
+}
+
+}  // namespace
+}  // namespace pictavo::home_test
