@@ -9,9 +9,15 @@
 namespace pictavo {
 
 LinuxFacilities::LinuxFacilities(MainWindow& window)
-    : window_(window), shortcuts_(X11GlobalShortcuts::create()) {
-    if (!shortcuts_) {
-        throw std::runtime_error("global shortcuts need an X11 display (also under XWayland)");
+    : window_(window),
+      shortcuts_(X11GlobalShortcuts::create()),
+      screenGrab_(X11ScreenGrab::create()),
+      http_(scheduler_),
+      fileDialogs_(window),
+      notifications_(QStringLiteral("pictavo")) {
+    if (!shortcuts_ || !screenGrab_) {
+        throw std::runtime_error(
+            "global shortcuts and screen grabs need an X11 display (also under XWayland)");
     }
     // Shortcut labels follow the keyboard layout the X server uses.
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
@@ -20,8 +26,9 @@ LinuxFacilities::LinuxFacilities(MainWindow& window)
 }
 
 Facilities LinuxFacilities::facilities() {
-    return Facilities{window_,      tray_,    *shortcuts_, appearance_,
-                      directories_, process_, scheduler_,  messenger_};
+    return Facilities{window_,        tray_,        *shortcuts_, appearance_, directories_,
+                      process_,       *screenGrab_, clipboard_,  http_,       fileDialogs_,
+                      notifications_, scheduler_,   messenger_};
 }
 
 }  // namespace pictavo

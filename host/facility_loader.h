@@ -5,11 +5,16 @@
 #include "core/async/qt_scheduler.h"
 #include "core/channel/local_messenger.h"
 #include "core/platform/facilities.h"
+#include "host/linux/dbus_notifications.h"
 #include "host/linux/portal_appearance.h"
+#include "host/linux/qt_clipboard.h"
+#include "host/linux/qt_file_dialogs.h"
+#include "host/linux/qt_http_client.h"
 #include "host/linux/qt_process_facility.h"
 #include "host/linux/qt_tray_facility.h"
 #include "host/linux/qt_window_facility.h"
 #include "host/linux/x11_global_shortcuts.h"
+#include "host/linux/x11_screen_grab.h"
 #include "host/linux/xdg_user_directories.h"
 #include "host/main_window.h"
 
@@ -18,7 +23,8 @@ namespace pictavo {
 // The implementations of every facility this program runs with, chosen in one place.
 class LinuxFacilities {
 public:
-    // Throws std::runtime_error when the display offers no way to hold global shortcuts.
+    // Throws std::runtime_error when the display offers no way to hold global shortcuts or to
+    // read the screen.
     explicit LinuxFacilities(MainWindow& window);
 
     Facilities facilities();
@@ -34,6 +40,11 @@ private:
     PortalAppearance appearance_;
     XdgUserDirectories directories_;
     QtProcessFacility process_;
+    std::unique_ptr<X11ScreenGrab> screenGrab_;
+    QtClipboard clipboard_;
+    QtHttpClient http_;
+    QtFileDialogs fileDialogs_;
+    DBusNotifications notifications_;
 };
 
 }  // namespace pictavo

@@ -1,0 +1,163 @@
+#include "host/linux/qt_http_client.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+#include "core/async/signal_awaiter.h"
+
+namespace pictavo {
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+// A name inside a quoted header parameter: quotes and line breaks escaped as forms do.
+QByteArray quoted(const std::string& text) {
+    QByteArray bytes = QByteArray::fromStdString(text);
+    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return bytes;
+}
+
+QHttpMultiPart* buildForm(const std::vector<FormPart>& parts) {
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const FormPart& part : parts) {
+        QByteArray disposition = "form-data; name=\"" + quoted(part.name) + '"';
+        if (!part.fileName.empty()) {
+            disposition += "; filename=\"" + quoted(part.fileName) + '"';
+        }
+        QHttpPart field;
+        field.setRawHeader("Content-Disposition", disposition);
+        if (!part.contentType.empty()) {
+            field.setRawHeader("Content-Type", QByteArray::fromStdString(part.contentType));
+        }
+        field.setBody(part.content);
+        form->append(field);
+    }
+    return form;
+}
+
+// Aborts the reply once no byte has moved either way for the timeout.
+class StallWatch {
+public:
+    StallWatch(Scheduler& scheduler, QNetworkReply& reply, std::chrono::milliseconds timeout)
+        : scheduler_(scheduler), reply_(reply), timeout_(timeout), lastProgress_(scheduler.now()) {
+        const auto progress = [this] { lastProgress_ = scheduler_.now(); };
+        connections_[0] = QObject::connect(&reply, &QNetworkReply::uploadProgress, progress);
+        connections_[1] = QObject::connect(&reply, &QNetworkReply::downloadProgress, progress);
+        connections_[2] = QObject::connect(&reply, &QNetworkReply::metaDataChanged, progress);
+        arm(timeout_);
+    }
+    ~StallWatch() {
+        for (const auto& connection : connections_) {
+            QObject::disconnect(connection);
+        }
+    }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    bool stalled() const { return stalled_; }
+
+private:
+    void arm(std::chrono::milliseconds delay) {
+        timer_ = scheduler_.callAfter(delay, [this] { check(); });
+    }
+    void check() {
+        const auto idle = scheduler_.now() - lastProgress_;
+        if (idle < timeout_) {
+            arm(timeout_ - idle);
+            return;
+        }
+        stalled_ = true;
+        // Last: aborting finishes the reply at once, which resumes the waiting request.
+        reply_.abort();
+    }
+
+    Scheduler& scheduler_;
+    QNetworkReply& reply_;
+    std::chrono::milliseconds timeout_;
+    std::chrono::milliseconds lastProgress_;
+    bool stalled_ = false;
+    TimerHandle timer_;
+    QMetaObject::Connection connections_[3];
+};
+
+// Whether the reply failed before a whole answer arrived (as opposed to an error status).
+bool transportFailed(QNetworkReply::NetworkError error) {
+    return error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
+                                               error == QNetworkReply::ProtocolUnknownError ||
+                                               error == QNetworkReply::ProtocolFailure);
+}
+
+}  // namespace
+
+QtHttpClient::QtHttpClient(Scheduler& scheduler) : scheduler_(scheduler) {}
+
+QtHttpClient::~QtHttpClient() = default;
+
+QNetworkAccessManager& QtHttpClient::network() {
+    if (!network_) {
+        network_ = std::make_unique<QNetworkAccessManager>();
+    }
+    return *network_;
+}
+
+Task<HttpResponse> QtHttpClient::postMultipart(std::string url, std::vector<FormPart> parts,
+                                               std::chrono::milliseconds stallTimeout) {
+    QNetworkRequest request(QUrl(QString::fromStdString(url)));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Pictavo"));
+    QHttpMultiPart* form = buildForm(parts);
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(network().post(request, form));
+    form->setParent(reply.get());
+
+    const StallWatch watch(scheduler_, *reply, stallTimeout);
+    if (!reply->isFinished()) {
+        co_await nextSignal(reply.get(), &QNetworkReply::finished);
+    }
+    if (watch.stalled()) {
+        throw HttpError(stallMessage(stallTimeout));
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || transportFailed(reply->error())) {
+        throw HttpError(reply->errorString().toStdString());
+    }
+    HttpResponse response;
+    response.status = status.toInt();
+    response.body = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
+    co_return response;
+}
+
+std::string QtHttpClient::decodeBody(const QByteArray& body, const QByteArray& contentType) {
+    QByteArray charset;
+    for (const QByteArray& parameter : contentType.split(';')) {
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals > 0 && parameter.left(equals).trimmed().toLower() == "charset") {
+            charset = parameter.mid(equals + 1).trimmed();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"')) {
+                charset = charset.mid(1, charset.size() - 2);
+            }
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    if (!charset.isEmpty()) {
+        QStringDecoder named(charset.constData());
+        if (named.isValid()) {
+            decoder = std::move(named);
+        }
+    }
+    const QString text = decoder.decode(body);
+    return text.toStdString();
+}
+
+std::string QtHttpClient::stallMessage(std::chrono::milliseconds stallTimeout) {
+    const double seconds = static_cast<double>(stallTimeout.count()) / 1000.0;
+    const QString unit = seconds == 1.0 ? QStringLiteral(" second") : QStringLiteral(" seconds");
+    return (QStringLiteral("The server did not answer in ") + QString::number(seconds) + unit)
+        .toStdString();
+}
+
+}  // namespace pictavo
