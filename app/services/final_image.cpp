@@ -1,5 +1,6 @@
 #include "app/services/final_image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QBuffer>
@@ -63,6 +64,13 @@ QImage background(const QImage& frozen, const QRectF& source, QSize output) {
     return picture;
 }
 
+// Qt's PNG writer ignores the compression option and derives the zlib level from the quality
+// instead, as (100 − quality) × 9 / 91 rounded down; this is the quality that gives `level`.
+int pngQualityForLevel(int level) {
+    const int clamped = std::clamp(level, 0, 9);
+    return 100 - (91 * clamped + 8) / 9;
+}
+
 }  // namespace
 
 QImage renderFinal(const QImage& frozen, QRectF selection, QSizeF screenSize,
@@ -111,7 +119,7 @@ QByteArray encodePng(const QImage& image, int compressionLevel) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setCompression(compressionLevel);
+    writer.setQuality(pngQualityForLevel(compressionLevel));
     writer.write(source);
     return bytes;
 }

@@ -10,8 +10,8 @@
 namespace pictavo {
 
 // The picture that Copy, Save and Upload hand out: the part of the frozen screen image under
-// `selection` (logical screen coordinates of a screen of logical size `screenSize`) with the
-// annotations (selection-local coordinates) painted over it. With `downscale` the picture has the
+// `selection` (logical coordinates of a screen of logical size `screenSize`) with the annotations
+// (kept in the same screen coordinates) painted over it. With `downscale` the picture has the
 // selection's logical size; without it, it keeps every physical pixel of the frozen image. The
 // selection is cut at the image's edges. A null image when nothing of the selection is left.
 QImage renderFinal(const QImage& frozen, QRectF selection, QSizeF screenSize,
