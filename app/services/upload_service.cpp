@@ -1,8 +1,8 @@
 #include "app/services/upload_service.h"
 
 #include <QDateTime>
-#include <QHostAddress>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
 
 namespace pictavo {
@@ -27,8 +27,19 @@ bool isLoopback(const QUrl& url) {
     if (host == QLatin1String("localhost")) {
         return true;
     }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    if (host == QLatin1String("::1")) {
+        return true;
+    }
+    // 127.0.0.0/8, written as four decimal parts.
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("127")) {
+        return false;
+    }
+    return std::all_of(parts.begin(), parts.end(), [](const QString& part) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        return ok && value >= 0 && value <= 255;
+    });
 }
 
 }  // namespace

@@ -9,15 +9,11 @@ namespace {
 using namespace std::chrono_literals;
 
 const Log kShowOverlay = {"window.setSkipTaskbar false", "window.show", "window.focus",
-                          "window.setTitleBarStyle hidden buttons=false",
+                          "window.setTitleBarStyle hidden false",
                           "host.setOverlayMode true"};
 
 class CaptureFlowTest : public HomeControllerTest {
 protected:
-    void pressShortcut() {
-        ASSERT_FALSE(platform.shortcuts.handlers.empty());
-        platform.shortcuts.handlers.back()();
-    }
     // What a user's Escape on the overlay does.
     void pressEscapeOnOverlay() {
         auto* overlay = home->widget().findChild<VantleCaptureScreen*>();
@@ -49,7 +45,7 @@ TEST_F(CaptureFlowTest, FromTheHomeViewPollsUntilHiddenThenWaitsBeforeTheGrab) {
     };
     for (const Case c : {Case{0, 1, 80ms}, Case{2, 3, 130ms}, Case{10, 6, 230ms}}) {
         SCOPED_TRACE(c.lingerPolls);
-        CaptureFlowTest fresh;
+        HomeRig fresh;
         fresh.start();
         fresh.platform.tray.click("about");
         fresh.platform.scheduler.runDue();
@@ -100,7 +96,7 @@ TEST_F(CaptureFlowTest, ASecondPressWhilePreparingOrShownIsIgnored) {
     EXPECT_TRUE(home->busy());
     pressShortcut();
     platform.tray.click("capture");
-    platform.scheduler.runDue();
+    platform.scheduler.advance(1s);
     Log log = take();
     EXPECT_EQ(std::count(log.begin(), log.end(), "grab.grabScreen"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "grab.isCaptureAllowed"), 1);
@@ -125,7 +121,7 @@ TEST_F(CaptureFlowTest, ADeniedPermissionAsksOnceShowsNothingAndFreesTheNextRequ
 TEST_F(CaptureFlowTest, AGrabWithoutImageOrWithAnErrorLeavesTheWindowHiddenAndFree) {
     for (const bool throws : {false, true}) {
         SCOPED_TRACE(throws);
-        CaptureFlowTest fresh;
+        HomeRig fresh;
         fresh.start();
         fresh.platform.tray.click("about");
         fresh.platform.scheduler.runDue();
@@ -156,7 +152,7 @@ TEST_F(CaptureFlowTest, OpeningAViewFromTheTrayDuringACaptureLeavesOverlayModeFi
     const Log log = take();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "host.setOverlayMode false");
-    EXPECT_EQ(log[1], "window.setTitleBarStyle normal buttons=true");
+    EXPECT_EQ(log[1], "window.setTitleBarStyle normal true");
     EXPECT_EQ(home->view(), View::about);
     EXPECT_FALSE(home->hasCapturedImage());
 }

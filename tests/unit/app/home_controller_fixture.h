@@ -49,8 +49,8 @@ inline Log concat(std::initializer_list<Log> parts) {
     return all;
 }
 
-class HomeControllerTest : public ::testing::Test {
-protected:
+// The controller wired to fakes. A plain struct, so a test can build several.
+struct HomeRig {
     void writeSettingsFile(const std::string& json) {
         QDir().mkpath(QString::fromStdString(platform.directories.applicationSupportDirectory()));
         QFile file(QString::fromStdString(settingsService.settingsFilePath()));
@@ -83,7 +83,15 @@ protected:
     ClipboardService clipboardService{platform.clipboard};
     UploadService uploadService{platform.http, platform.process};
     std::unique_ptr<OrbelleHomeState> home;
+
+    // What the user's capture shortcut does.
+    void pressShortcut() {
+        ASSERT_FALSE(platform.shortcuts.handlers.empty());
+        platform.shortcuts.handlers.back()();
+    }
 };
+
+class HomeControllerTest : public ::testing::Test, public HomeRig {};
 
 }  // namespace pictavo::home_test
 
