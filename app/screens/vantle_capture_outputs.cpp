@@ -1,8 +1,8 @@
 // Copy, Save and Upload link: the selection with its marks, rendered and sent on.
 #include <QSaveFile>
 
-#include "app/services/final_image.h"
 #include "app/screens/vantle_capture_screen.h"
+#include "app/services/final_image.h"
 
 namespace pictavo {
 
@@ -31,8 +31,8 @@ QByteArray VantleCaptureScreen::renderPng() const {
     if (!selection_) {
         throw std::logic_error("nothing is selected");
     }
-    return encodePng(renderFinal(inputs_.image, *selection_, QSizeF(size()),
-                                 history_.annotations(), inputs_.downscale));
+    return encodePng(renderFinal(inputs_.image, *selection_, QSizeF(size()), history_.annotations(),
+                                 inputs_.downscale));
 }
 
 Task<void> VantleCaptureScreen::handleCopy() {
@@ -57,7 +57,8 @@ Task<void> VantleCaptureScreen::handleSave() {
     QSaveFile file(QString::fromStdString(*path));
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
         // The overlay stays open with the work on it; the user hears why and can try elsewhere.
-        const std::string reason = "Couldn't save " + *path + ": " + file.errorString().toStdString();
+        const std::string reason =
+            "Couldn't save " + *path + ": " + file.errorString().toStdString();
         if (self) {
             showSnack(reason);
         }

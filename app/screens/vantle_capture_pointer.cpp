@@ -100,7 +100,8 @@ void VantleCaptureScreen::mouseReleaseEvent(QMouseEvent* event) {
 void VantleCaptureScreen::updateCursor(QPointF at) {
     if (phase_ == Phase::selecting) {
         setCursor(Qt::CrossCursor);
-    } else if (const auto handle = selection_ ? selection::handleAt(*selection_, at) : std::nullopt) {
+    } else if (const auto handle =
+                   selection_ ? selection::handleAt(*selection_, at) : std::nullopt) {
         setCursor(handleTraits(*handle).cursor);
     } else if (selection_ && selection_->contains(at)) {
         setCursor(toolBehaviour(tools_.activeTool).cursor);
@@ -178,9 +179,10 @@ void VantleCaptureScreen::annotatePanStart(QPointF local) {
     const QPointF p = localToAbsolute(local);
     switch (tool.drag) {
         case ToolDrag::freehand:
-            setInProgress(FreehandAnnotation{
-                tools_.color, tools_.strokeWidth, {p},
-                tools_.activeTool == AnnotationTool::highlighter});
+            setInProgress(FreehandAnnotation{tools_.color,
+                                             tools_.strokeWidth,
+                                             {p},
+                                             tools_.activeTool == AnnotationTool::highlighter});
             break;
         case ToolDrag::shape:
             setInProgress(ShapeAnnotation{tools_.color, tools_.strokeWidth, tools_.shapeKind,
@@ -266,8 +268,8 @@ void VantleCaptureScreen::commitTextEdit() {
     if (textEditPosition_ && textField_) {
         const QString text = textField_->toPlainText().trimmed();
         if (!text.isEmpty()) {
-            history_.add(TextAnnotation{tools_.color, 0, *textEditPosition_, text,
-                                        tools_.textFontSize()});
+            history_.add(
+                TextAnnotation{tools_.color, 0, *textEditPosition_, text, tools_.textFontSize()});
             historyChanged();
         }
     }

@@ -108,9 +108,8 @@ void VantleCaptureScreen::paintAnnotations(QPainter& painter, const QRect& expos
 
 void VantleCaptureScreen::refreshAnnotationLayer() {
     const AnnotationList& now = history_.annotations();
-    const bool extendsPainted =
-        !annotationLayer_.isNull() && layerPainted_.size() <= now.size() &&
-        std::equal(layerPainted_.begin(), layerPainted_.end(), now.begin());
+    const bool extendsPainted = !annotationLayer_.isNull() && layerPainted_.size() <= now.size() &&
+                                std::equal(layerPainted_.begin(), layerPainted_.end(), now.begin());
     if (extendsPainted && layerPainted_.size() == now.size()) {
         return;
     }

@@ -39,7 +39,8 @@ void VantleCaptureScreen::updateToolbar() {
         return;
     }
     AnnotationToolbar::Actions actions{
-        .chooseTool = [this](std::optional<AnnotationTool> t) { changeTools(tools_.chooseTool(t)); },
+        .chooseTool =
+            [this](std::optional<AnnotationTool> t) { changeTools(tools_.chooseTool(t)); },
         .choosePen = [this](bool highlighter) { changeTools(tools_.choosePen(highlighter)); },
         .chooseShape = [this](ShapeKind k, ShapeFill f) { changeTools(tools_.chooseShape(k, f)); },
         .chooseStamp = [this](StampKind k) { changeTools(tools_.chooseStamp(k)); },
@@ -52,11 +53,12 @@ void VantleCaptureScreen::updateToolbar() {
         .copy = [this] { startAction(copy()); },
         .save = [this] { startAction(save()); },
         .uploadLink = [this] { startAction(uploadLink()); },
-        .close = [this] {
-            if (inputs_.onClose) {
-                inputs_.onClose();
-            }
-        },
+        .close =
+            [this] {
+                if (inputs_.onClose) {
+                    inputs_.onClose();
+                }
+            },
     };
     toolbar_ = new AnnotationToolbar(palette_, std::move(actions), state, this);
     toolbar_->setGeometry(rect());

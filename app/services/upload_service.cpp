@@ -77,10 +77,10 @@ Task<std::string> UploadService::uploadPng(QByteArray png) {
     const std::string url = endpoint();
     std::vector<FormPart> parts;
     parts.push_back(FormPart{"reqtype", QByteArray("fileupload"), "", ""});
-    parts.push_back(FormPart{"fileToUpload", std::move(png), outputFileName(),
-                             "application/octet-stream"});
-    const HttpResponse response = co_await http_.postMultipart(url, std::move(parts),
-                                                               kStallTimeout);
+    parts.push_back(
+        FormPart{"fileToUpload", std::move(png), outputFileName(), "application/octet-stream"});
+    const HttpResponse response =
+        co_await http_.postMultipart(url, std::move(parts), kStallTimeout);
     const std::string link = trimmed(response.body);
     if (response.status != 200 || link.rfind("http", 0) != 0) {
         throw UploadRejected(response.status, response.body);

@@ -245,9 +245,9 @@ struct FakePlatform {
           host(messenger, log) {}
 
     Facilities facilities() {
-        return Facilities{window,     tray,      shortcuts,   appearance, directories,
-                          process,    screenGrab, clipboard, http,        fileDialogs,
-                          notifications, scheduler, messenger};
+        return Facilities{window,        tray,       shortcuts, appearance, directories,
+                          process,       screenGrab, clipboard, http,       fileDialogs,
+                          notifications, scheduler,  messenger};
     }
 
     CallLog log;

@@ -50,8 +50,7 @@ void InlineTextField::fitToText() {
     const QSizeF text = document()->documentLayout()->documentSize();
     const int width =
         std::clamp(static_cast<int>(std::ceil(text.width())) + 4, kMinWidth, kMaxWidth);
-    const int height = std::max(static_cast<int>(std::ceil(text.height())),
-                                fontMetrics().height());
+    const int height = std::max(static_cast<int>(std::ceil(text.height())), fontMetrics().height());
     resize(width, height);
 }
 

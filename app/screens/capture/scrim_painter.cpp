@@ -67,8 +67,8 @@ void ScrimPainter::paint(QPainter& painter, const QRectF& screen,
     // The screen less the selection, as four bands that never overlap.
     painter.fillRect(QRectF(screen.left(), screen.top(), screen.width(), s.top() - screen.top()),
                      dim);
-    painter.fillRect(QRectF(screen.left(), s.bottom(), screen.width(), screen.bottom() - s.bottom()),
-                     dim);
+    painter.fillRect(
+        QRectF(screen.left(), s.bottom(), screen.width(), screen.bottom() - s.bottom()), dim);
     painter.fillRect(QRectF(screen.left(), s.top(), s.left() - screen.left(), s.height()), dim);
     painter.fillRect(QRectF(s.right(), s.top(), screen.right() - s.right(), s.height()), dim);
     paintGlow(painter, s);

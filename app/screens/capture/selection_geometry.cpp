@@ -6,14 +6,14 @@ namespace pictavo {
 
 const HandleTraits& handleTraits(ResizeHandlePosition handle) {
     static constexpr std::array<HandleTraits, 8> kTraits{{
-        {true, true, false, false, 0, 0, Qt::SizeFDiagCursor},    // topLeft
-        {false, true, false, false, 0.5, 0, Qt::SizeVerCursor},   // top
-        {false, true, true, false, 1, 0, Qt::SizeBDiagCursor},    // topRight
-        {false, false, true, false, 1, 0.5, Qt::SizeHorCursor},   // right
-        {false, false, true, true, 1, 1, Qt::SizeFDiagCursor},    // bottomRight
-        {false, false, false, true, 0.5, 1, Qt::SizeVerCursor},   // bottom
-        {true, false, false, true, 0, 1, Qt::SizeBDiagCursor},    // bottomLeft
-        {true, false, false, false, 0, 0.5, Qt::SizeHorCursor},   // left
+        {true, true, false, false, 0, 0, Qt::SizeFDiagCursor},   // topLeft
+        {false, true, false, false, 0.5, 0, Qt::SizeVerCursor},  // top
+        {false, true, true, false, 1, 0, Qt::SizeBDiagCursor},   // topRight
+        {false, false, true, false, 1, 0.5, Qt::SizeHorCursor},  // right
+        {false, false, true, true, 1, 1, Qt::SizeFDiagCursor},   // bottomRight
+        {false, false, false, true, 0.5, 1, Qt::SizeVerCursor},  // bottom
+        {true, false, false, true, 0, 1, Qt::SizeBDiagCursor},   // bottomLeft
+        {true, false, false, false, 0, 0.5, Qt::SizeHorCursor},  // left
     }};
     return kTraits[static_cast<std::size_t>(handle)];
 }

@@ -10,7 +10,16 @@
 namespace pictavo {
 
 // The eight grips of a selection, in the order they are laid out and drawn.
-enum class ResizeHandlePosition { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left };
+enum class ResizeHandlePosition {
+    topLeft,
+    top,
+    topRight,
+    right,
+    bottomRight,
+    bottom,
+    bottomLeft,
+    left
+};
 
 inline constexpr std::array<ResizeHandlePosition, 8> kResizeHandles{
     ResizeHandlePosition::topLeft,     ResizeHandlePosition::top,

@@ -9,8 +9,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const Log kShowOverlay = {"window.setSkipTaskbar false", "window.show", "window.focus",
-                          "window.setTitleBarStyle hidden false",
-                          "host.setOverlayMode true"};
+                          "window.setTitleBarStyle hidden false", "host.setOverlayMode true"};
 
 class CaptureFlowTest : public HomeControllerTest {
 protected:

@@ -38,8 +38,8 @@ private:
 
 inline const std::string kTrayIcon = "tray.setIcon :/assets/images/tray_icon_template.png template";
 inline const std::string kTrayMenu = "tray.setContextMenu capture,sign_in,options,about,exit";
-inline const Log kOpenHome = {"window.setSize 480x460", "window.center", "window.setSkipTaskbar false",
-                       "window.show", "window.focus"};
+inline const Log kOpenHome = {"window.setSize 480x460", "window.center",
+                              "window.setSkipTaskbar false", "window.show", "window.focus"};
 
 inline Log concat(std::initializer_list<Log> parts) {
     Log all;
@@ -61,7 +61,7 @@ struct HomeRig {
     // Starts the controller and returns the log from then on, with start-up complete.
     void start() {
         home = std::make_unique<OrbelleHomeState>(OrbelleHomeState::Dependencies{
-            facilities, settingsService, trayService, themeMode, dialogs,  hostChannel,
+            facilities, settingsService, trayService, themeMode, dialogs, hostChannel,
             captureService, clipboardService, uploadService});
         home->initState();
         platform.scheduler.runDue();
@@ -94,4 +94,3 @@ struct HomeRig {
 class HomeControllerTest : public ::testing::Test, public HomeRig {};
 
 }  // namespace pictavo::home_test
-
