@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command inside a private X session like a user's desktop: Xvfb, the openbox window
 # manager and a tray host (trayer). The session ends with the command.
+# PICTAVO_TEST_SCREEN sets the screen as WIDTHxHEIGHTxDEPTH (1920x1080x24 when unset).
 set -euo pipefail
 if [ $# -eq 0 ]; then
     echo "usage: with-x-session.sh command [args...]" >&2
@@ -19,7 +20,8 @@ cleanup() {
 trap cleanup EXIT
 
 exec 3>"$workdir/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp +extension XFIXES >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${PICTAVO_TEST_SCREEN:-1920x1080x24}" -nolisten tcp +extension XFIXES \
+    >"$workdir/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
     [ -s "$workdir/display" ] && break
