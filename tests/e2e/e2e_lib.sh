@@ -12,7 +12,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "e2e: FAILED: $*"; exit 1; }
+fail() {
+    echo "e2e: FAILED: $*"
+    [ -s "$work/pictavo.log" ] && { echo "e2e: the program said:"; tail -n 20 "$work/pictavo.log"; }
+    exit 1
+}
 # wait_for SECONDS COMMAND...: retries the command until it succeeds.
 wait_for() {
     local deadline=$((SECONDS + $1))

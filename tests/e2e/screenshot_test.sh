@@ -27,6 +27,12 @@ pids+=($!)
 wait_for 10 test -s "$work/port" || fail "the upload server did not start"
 export PICTAVO_UPLOAD_URL="http://127.0.0.1:$(cat "$work/port")/upload"
 
+# The screen as it is now, and whether a spot of it differs from an earlier picture.
+look() { "$probe" grab "$work/now.png"; }
+changed_from() {
+    look
+    [ "$(pixel "$work/now.png" "$2" "$3")" != "$(pixel "$1" "$2" "$3")" ]
+}
 overlay_shown() {
     local w
     w=$(main_window)
@@ -37,18 +43,35 @@ capture() {
     xdotool mousemove 1900 1060
     xdotool key ctrl+shift+s
     wait_for 5 overlay_shown || fail "the shortcut did not cover the screen with the overlay"
-    sleep 0.3
+    wait_for 5 changed_from "$work/screen.png" 1000 800 || fail "the overlay did not dim the screen"
+    cp "$work/now.png" "$work/overlay.png"
+}
+# drag_through X,Y X,Y...: the button goes down at the first point and up at the last.
+drag_through() {
+    local first=$1 point
+    shift
+    xdotool mousemove "${first%,*}" "${first#*,}" mousedown 1
+    for point in "$@"; do
+        sleep 0.05
+        xdotool mousemove "${point%,*}" "${point#*,}"
+    done
+    sleep 0.05
+    xdotool mouseup 1
 }
 select_and_draw() {
-    xdotool mousemove 90 100 mousedown 1 mousemove 100 100 mousemove 250 200 mousemove 400 300 \
-        mouseup 1
-    sleep 0.3
+    # A hand moves in steps; the toolkit would merge moves sent all at once.
+    drag_through 90,100 100,100 250,200 400,300
+    wait_for 5 changed_from "$work/overlay.png" $BAR_X "$DRAW" || fail "no toolbar after the drag"
+    cp "$work/now.png" "$work/selected.png"
     xdotool mousemove $BAR_X "$DRAW" click 1
-    sleep 0.3
+    wait_for 5 changed_from "$work/selected.png" $RECTANGLE_X $RECTANGLE_Y ||
+        fail "Draw did not open its panel"
+    cp "$work/now.png" "$work/panel.png"
     xdotool mousemove $RECTANGLE_X $RECTANGLE_Y click 1
-    sleep 0.2
-    xdotool mousemove 150 150 mousedown 1 mousemove 200 200 mousemove 300 250 mouseup 1
-    sleep 0.2
+    wait_for 5 changed_from "$work/panel.png" $RECTANGLE_X $RECTANGLE_Y ||
+        fail "picking the rectangle did not close the panel"
+    drag_through 150,150 200,200 300,250
+    wait_for 5 changed_from "$work/selected.png" 150 200 || fail "the rectangle was not drawn"
 }
 pixel() { "$probe" pixel "$1" "$2" "$3"; }
 # The PNG must be the screen's (100, 100)-(400, 300) with the rectangle (50, 50)-(200, 150) on it.
@@ -83,7 +106,8 @@ echo "e2e: the second capture shows at once, Save writes the file"
 capture
 select_and_draw
 xdotool mousemove $BAR_X "$SAVE" click 1
-sleep 1
+wait_for 5 xdotool search --onlyvisible --name '^Save screenshot$' || fail "Save showed no dialog"
+sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 5 "$work/saved.png"
 xdotool key Return
