@@ -7,7 +7,9 @@ namespace pictavo {
 using namespace std::chrono_literals;
 
 OrbelleHomeState::OrbelleHomeState(Dependencies dependencies)
-    : deps_(dependencies), instanceChannel_(dependencies.facilities.messenger, "pictavo/instance") {
+    : deps_(dependencies),
+      snackBar_(dependencies.facilities.scheduler, container_),
+      instanceChannel_(dependencies.facilities.messenger, "pictavo/instance") {
     auto* layout = new QVBoxLayout(&container_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

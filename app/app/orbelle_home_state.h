@@ -11,6 +11,7 @@
 #include "app/app/dialogs.h"
 #include "app/app/theme_mode_notifier.h"
 #include "app/app/view.h"
+#include "app/components/snack_bar.h"
 #include "app/models/app_settings.h"
 #include "app/services/capture_service.h"
 #include "app/services/clipboard_service.h"
@@ -116,6 +117,7 @@ private:
 
     Dependencies deps_;
     QWidget container_;
+    SnackBar snackBar_;
     std::unique_ptr<QWidget> screen_;
     View builtView_ = View::home;
     PictavoPalette palette_;

@@ -96,6 +96,7 @@ std::unique_ptr<QWidget> OrbelleHomeState::buildCaptureScreen() {
 }
 
 void OrbelleHomeState::showMessage(const std::string& message) {
+    snackBar_.showMessage(message);
     // The window hides right after an output, so the message also goes to the desktop.
     deps_.facilities.notifications.notify("Pictavo", message);
 }

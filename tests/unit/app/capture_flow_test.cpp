@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QTest>
 
 #include "app/screens/vantle_capture_screen.h"
@@ -154,6 +155,35 @@ TEST_F(CaptureFlowTest, OpeningAViewFromTheTrayDuringACaptureLeavesOverlayModeFi
     EXPECT_EQ(log[1], "window.setTitleBarStyle normal true");
     EXPECT_EQ(home->view(), View::about);
     EXPECT_FALSE(home->hasCapturedImage());
+}
+
+TEST_F(CaptureFlowTest, AnOutputsMessageShowsInTheWindowAndOnTheDesktopThenTheOverlayCloses) {
+    platform.screenGrab.image = QImage(800, 600, QImage::Format_RGB32);
+    platform.screenGrab.image->fill(Qt::darkCyan);
+    start();
+    home->widget().resize(800, 600);
+    home->widget().show();
+    platform.tray.click("capture");
+    auto* overlay = home->widget().findChild<VantleCaptureScreen*>();
+    ASSERT_NE(overlay, nullptr);
+    overlay->resize(800, 600);  // what covering the screen does
+    const int threshold = QApplication::startDragDistance();
+    QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(100 - threshold, 100));
+    QTest::mouseMove(overlay, QPoint(100, 100));
+    QTest::mouseMove(overlay, QPoint(300, 200));
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(300, 200));
+    std::move(overlay->copy()).detach();
+    platform.scheduler.runDue();
+    EXPECT_EQ(platform.notifications.shown,
+              std::vector<std::string>{"Pictavo: Copied to clipboard"});
+    auto* snack = home->widget().findChild<SnackBar*>();
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), QStringLiteral("Copied to clipboard"));
+    EXPECT_EQ(QImage::fromData(platform.clipboard.png, "PNG").size(), QSize(200, 100));
+    EXPECT_EQ(home->view(), View::home);
+    EXPECT_TRUE(home->overlayChrome());
+    platform.scheduler.advance(SnackBar::kShownFor);
+    EXPECT_FALSE(snack->isVisibleTo(&home->widget()));
 }
 
 }  // namespace
