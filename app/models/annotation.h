@@ -63,7 +63,8 @@ struct StampAnnotation {
 
 // One mark: plain data. Only the mark being drawn is ever changed; once committed to a list it is
 // held through a shared pointer to const, so history snapshots share marks instead of copying.
-using Annotation = std::variant<ShapeAnnotation, FreehandAnnotation, TextAnnotation, StampAnnotation>;
+using Annotation =
+    std::variant<ShapeAnnotation, FreehandAnnotation, TextAnnotation, StampAnnotation>;
 using AnnotationRef = std::shared_ptr<const Annotation>;
 using AnnotationList = std::vector<AnnotationRef>;
 
