@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Prints how long Ctrl+Shift+S takes to show the capture overlay, at 1920x1080 and at 3840x2160:
+# each size gets its own X session (Xvfb, openbox, trayer) and a freshly started Pictavo with an
+# empty configuration, so the first capture is the first after start.
+#
+#   bench/capture_latency.sh PICTAVO CAPTURE_LATENCY [capture_latency options, e.g. --runs 30]
+#
+# Builds nothing: pass the program and the capture_latency benchmark from a release build.
+set -euo pipefail
+if [ $# -lt 2 ]; then
+    echo "usage: capture_latency.sh PICTAVO CAPTURE_LATENCY [--runs N] [--pause-ms MS]" >&2
+    exit 2
+fi
+pictavo=$(realpath "$1")
+bench=$(realpath "$2")
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+
+if [ "${1:-}" = --inside-session ]; then
+    shift
+    source "$root/tests/e2e/e2e_lib.sh"
+    start_pictavo
+    wait_for 15 icon_embedded || fail "the tray icon did not embed"
+    # The program finishes starting after its icon shows; let it settle as a user's would.
+    sleep 2
+    status=0
+    "$bench" "$@" || status=$?
+    kill -0 "$pictavo_pid" || { echo "capture_latency: Pictavo ended"; cat "$work/pictavo.log"; }
+    exit $status
+fi
+
+status=0
+for screen in 1920x1080x24 3840x2160x24; do
+    PICTAVO_TEST_SCREEN=$screen "$root/scripts/with-x-session.sh" \
+        "$0" "$pictavo" "$bench" --inside-session "$@" || status=$?
+    echo
+done
+exit $status
