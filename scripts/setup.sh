@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     nlohmann-json3-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data
     libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev
+    libdeflate-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a real X session for the end-to-end tests

@@ -1,13 +1,11 @@
 #include "app/services/final_image.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 
 #include "app/components/annotation_painter.h"
+#include "app/services/png_encoder.h"
 
 namespace pictavo {
 namespace {
@@ -64,13 +62,6 @@ QImage background(const QImage& frozen, const QRectF& source, QSize output) {
     return picture;
 }
 
-// Qt's PNG writer ignores the compression option and derives the zlib level from the quality
-// instead, as (100 − quality) × 9 / 91 rounded down; this is the quality that gives `level`.
-int pngQualityForLevel(int level) {
-    const int clamped = std::clamp(level, 0, 9);
-    return 100 - (91 * clamped + 8) / 9;
-}
-
 }  // namespace
 
 QImage renderFinal(const QImage& frozen, QRectF selection, QSizeF screenSize,
@@ -110,18 +101,7 @@ QImage renderFinal(const QImage& frozen, QRectF selection, QSizeF screenSize,
 }
 
 QByteArray encodePng(const QImage& image, int compressionLevel) {
-    if (image.isNull()) {
-        return {};
-    }
-    QImage source = image;
-    dropOpaqueAlpha(source);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(pngQualityForLevel(compressionLevel));
-    writer.write(source);
-    return bytes;
+    return encodePngFast(image, compressionLevel);
 }
 
 }  // namespace pictavo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace pictavo {
+
+// How each row is predicted before compression (the PNG filter types 0, 1 and 2).
+enum class PngRowFilter { none, sub, up };
+
+// No prediction: on screenshots it compresses as well as Sub or Up and is the fastest (see the
+// export benchmark).
+inline constexpr PngRowFilter kPngRowFilter = PngRowFilter::none;
+
+// `image` as an 8-bit PNG whose pixel data is compressed with libdeflate at `level` (0 stores,
+// 12 is the smallest; clamped). Opaque pictures are written as RGB, others as RGBA with straight
+// alpha. Empty for a null image.
+QByteArray encodePngFast(const QImage& image, int level, PngRowFilter filter = kPngRowFilter);
+
+}  // namespace pictavo
