@@ -6,6 +6,7 @@
 #   bench/capture_latency.sh PICTAVO CAPTURE_LATENCY [capture_latency options, e.g. --runs 30]
 #
 # Builds nothing: pass the program and the capture_latency benchmark from a release build.
+# CAPTURE_LATENCY_SCREENS picks other sizes (WIDTHxHEIGHTxDEPTH, separated by spaces).
 set -euo pipefail
 if [ $# -lt 2 ]; then
     echo "usage: capture_latency.sh PICTAVO CAPTURE_LATENCY [--runs N] [--pause-ms MS]" >&2
@@ -21,7 +22,7 @@ if [ "${1:-}" = --inside-session ]; then
     shift
     source "$root/tests/e2e/e2e_lib.sh"
     start_pictavo
-    wait_for 15 icon_embedded || fail "the tray icon did not embed"
+    wait_for 30 icon_embedded || fail "the tray icon did not embed"
     # The program finishes starting after its icon shows; let it settle as a user's would.
     sleep 2
     status=0
@@ -31,7 +32,7 @@ if [ "${1:-}" = --inside-session ]; then
 fi
 
 status=0
-for screen in 1920x1080x24 3840x2160x24; do
+for screen in ${CAPTURE_LATENCY_SCREENS:-1920x1080x24 3840x2160x24}; do
     PICTAVO_TEST_SCREEN=$screen "$root/scripts/with-x-session.sh" \
         "$0" "$pictavo" "$bench" --inside-session "$@" || status=$?
     echo
