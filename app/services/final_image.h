@@ -17,7 +17,10 @@ namespace pictavo {
 QImage renderFinal(const QImage& frozen, QRectF selection, QSizeF screenSize,
                    const AnnotationList& annotations, bool downscale);
 
-// The zlib level of the PNG encoder (see the export benchmark for how it was chosen).
+// The libdeflate level of the PNG encoder (0 stores, 12 is the smallest). Level 1 is the fastest:
+// on a 4K desktop of text levels 2 to 6 take 20 to 60 % longer for 6 to 11 % fewer bytes, and
+// level 1 already gives fewer bytes than Qt's writer did at zlib level 6 (see the export
+// benchmark).
 inline constexpr int kPngCompressionLevel = 1;
 
 // `image` as PNG bytes; empty for a null image.

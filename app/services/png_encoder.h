@@ -8,8 +8,9 @@ namespace pictavo {
 // How each row is predicted before compression (the PNG filter types 0, 1 and 2).
 enum class PngRowFilter { none, sub, up };
 
-// No prediction: on screenshots it compresses as well as Sub or Up and is the fastest (see the
-// export benchmark).
+// No prediction: on desktops of windows and text it gives the fewest bytes (Sub and Up give 16 to
+// 23 % more) and is at least as fast; on photo-like pictures Up would give a fifth fewer bytes (see
+// the export benchmark).
 inline constexpr PngRowFilter kPngRowFilter = PngRowFilter::none;
 
 // `image` as an 8-bit PNG whose pixel data is compressed with libdeflate at `level` (0 stores,
