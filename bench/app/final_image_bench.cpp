@@ -1,6 +1,7 @@
 // What Copy, Save and Upload cost on a 4K screen: rendering the selection with its marks and
-// encoding it as PNG, on a desktop of windows and text and on a photo-like one, at several zlib
-// levels; and painting a thousand marks into a 4K layer.
+// encoding it as PNG, on a desktop of windows and text and on a photo-like one, with our libdeflate
+// encoder at several levels and row filters against Qt's PNG writer at zlib levels; and painting a
+// thousand marks into a 4K layer.
 //
 //   final_image_bench [--benchmark_filter=...]
 //
@@ -11,14 +12,17 @@
 #include <random>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include "app/components/annotation_painter.h"
 #include "app/services/final_image.h"
+#include "app/services/png_encoder.h"
 #include "app/theme/fonts.h"
 
 namespace pictavo {
@@ -140,8 +144,21 @@ AnnotationList thousandMarks() {
     return marks;
 }
 
-// Copy of the whole 4K screen, as the user presses it: render with a few marks, then encode.
-void copyWholeScreen(benchmark::State& state) {
+// Qt's PNG writer at zlib `level`, which it takes from the quality as (100 − quality) × 9 / 91.
+QByteArray qtPng(const QImage& image, int level) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(100 - (91 * level + 8) / 9);
+    writer.write(image);
+    return bytes;
+}
+
+// Copy of the whole 4K screen, as the user presses it: render with a few marks, then encode with
+// `encode`.
+template <typename Encode>
+void copyWholeScreen(benchmark::State& state, Encode encode) {
     const QImage& frozen = desktop(static_cast<int>(state.range(0)));
     const int level = static_cast<int>(state.range(1));
     AnnotationList marks = thousandMarks();
@@ -150,15 +167,48 @@ void copyWholeScreen(benchmark::State& state) {
     for (auto _ : state) {
         const QImage picture = renderFinal(frozen, QRectF(0, 0, kWidth, kHeight),
                                            QSizeF(kWidth, kHeight), marks, false);
-        const QByteArray png = encodePng(picture, level);
+        const QByteArray png = encode(picture, level);
         bytes = png.size();
         benchmark::DoNotOptimize(png.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
     state.SetLabel(desktopName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(copyWholeScreen)
-    ->ArgsProduct({{0, 1}, {1, 4, 6}})
+
+// With the encoder Copy uses, at libdeflate levels.
+void copyWholeScreenLibdeflate(benchmark::State& state) {
+    copyWholeScreen(state,
+                    [](const QImage& picture, int level) { return encodePng(picture, level); });
+}
+BENCHMARK(copyWholeScreenLibdeflate)
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 6}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// With Qt's PNG writer, at zlib levels, as Copy encoded before.
+void copyWholeScreenQt(benchmark::State& state) {
+    copyWholeScreen(state, qtPng);
+}
+BENCHMARK(copyWholeScreenQt)
+    ->ArgsProduct({{0, 1}, {1, 6}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// The encoding alone, at the chosen level, with each row filter (0 none, 1 sub, 2 up).
+void encodeWithFilter(benchmark::State& state) {
+    const QImage& picture = desktop(static_cast<int>(state.range(0)));
+    const auto filter = static_cast<PngRowFilter>(state.range(1));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray png = encodePngFast(picture, kPngCompressionLevel, filter);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetLabel(desktopName(static_cast<int>(state.range(0))));
+}
+BENCHMARK(encodeWithFilter)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
