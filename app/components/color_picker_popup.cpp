@@ -83,6 +83,12 @@ ColorPickerPopup::ColorPickerPopup(QWidget& over, const PictavoPalette& palette,
     setFocus();
 }
 
+ColorPickerPopup::~ColorPickerPopup() {
+    if (auto onClosed = std::exchange(onClosed_, {})) {
+        QTimer::singleShot(0, [onClosed = std::move(onClosed)] { onClosed(std::nullopt); });
+    }
+}
+
 QWidget* ColorPickerPopup::buildColumn() {
     auto* column = new QWidget;
     column->setAttribute(Qt::WA_TranslucentBackground);

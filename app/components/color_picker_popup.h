@@ -41,6 +41,9 @@ public:
 
     ColorPickerPopup(QWidget& over, const PictavoPalette& palette, std::uint32_t initial,
                      std::function<void(std::optional<std::uint32_t>)> onClosed);
+    // A popup that goes away unanswered (its window closed under it) answers nothing, so the
+    // one awaiting it never waits forever.
+    ~ColorPickerPopup() override;
 
     const HsvColor& hsv() const { return hsv_; }
     std::uint32_t color() const { return argbFromHsv(hsv_); }

@@ -106,6 +106,14 @@ protected:
         window.resize(800, 600);
         window.show();
     }
+    // A popup left open goes with its window and answers nothing; the awaiting task then ends.
+    void TearDown() override {
+        qDeleteAll(window.findChildren<ColorPickerPopup*>(Qt::FindDirectChildrenOnly));
+        QCoreApplication::processEvents();
+        if (task) {
+            EXPECT_TRUE(answer.has_value());
+        }
+    }
 
     ColorPickerPopup* open(std::uint32_t initial) {
         task.emplace(askOnce(&window, initial, &answer));
