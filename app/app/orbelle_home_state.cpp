@@ -142,7 +142,8 @@ Task<void> OrbelleHomeState::saveSettings(AppSettings next) {
     // A copy: another save may replace settings_ while this one writes.
     const AppSettings saved = settings_;
     co_await deps_.settingsService.save(saved);
-    if (!co_await registerHotKey()) {
+    const bool registered = co_await registerHotKey();
+    if (!registered) {
         co_await warnHotKeyUnavailable();
     }
 }
@@ -205,7 +206,9 @@ Task<void> OrbelleHomeState::captureRegion(bool overlay, bool record) {
         ~BusyReset() { busy = false; }
     } const busyReset{busy_};
 
-    if (!co_await deps_.captureService.ensureScreenCaptureAccess()) {
+    // Each await goes into a local first: GCC 12 miscompiles a co_await inside a condition.
+    const bool allowed = co_await deps_.captureService.ensureScreenCaptureAccess();
+    if (!allowed) {
         co_return;
     }
     co_await hideForGrab();
@@ -222,13 +225,15 @@ Task<void> OrbelleHomeState::captureRegion(bool overlay, bool record) {
 
 Task<void> OrbelleHomeState::hideForGrab() {
     WindowFacility& window = deps_.facilities.window;
-    if (!co_await window.isVisible()) {
+    const bool shown = co_await window.isVisible();
+    if (!shown) {
         co_return;
     }
     co_await hideWindow();
     // The window hides asynchronously; the grab must not catch it on its way out.
     for (int check = 0; check < 6; ++check) {
-        if (!co_await window.isVisible()) {
+        const bool stillShown = co_await window.isVisible();
+        if (!stillShown) {
             break;
         }
         co_await delay(deps_.facilities.scheduler, 25ms);

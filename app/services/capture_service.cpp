@@ -3,7 +3,9 @@
 namespace pictavo {
 
 Task<bool> CaptureService::ensureScreenCaptureAccess() {
-    if (co_await grab_.isCaptureAllowed()) {
+    // Awaited into a local: GCC 12 miscompiles a co_await inside a condition at -O1 and above.
+    const bool allowed = co_await grab_.isCaptureAllowed();
+    if (allowed) {
         co_return true;
     }
     co_await grab_.requestCaptureAccess();

@@ -14,7 +14,8 @@ Task<ByteBuffer> answer(const MethodChannel::MethodCallHandler handler, ByteBuff
         co_return encodeErrorEnvelope("malformed-call", std::string(e.what()), {});
     }
     try {
-        co_return encodeSuccessEnvelope(co_await handler(std::move(call)));
+        EncodableValue result = co_await handler(std::move(call));
+        co_return encodeSuccessEnvelope(result);
     } catch (const MissingPluginError&) {
         co_return ByteBuffer{};
     } catch (const PlatformError& e) {
