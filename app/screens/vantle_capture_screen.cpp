@@ -24,7 +24,6 @@ VantleCaptureScreen::VantleCaptureScreen(const PictavoPalette& palette, Inputs i
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
-    shown_ = inputs_.image;
     setFocus();
 }
 
@@ -42,9 +41,14 @@ void VantleCaptureScreen::setPictavoPalette(const PictavoPalette& palette) {
 
 void VantleCaptureScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Stretch the frozen screen over the overlay without resampling when the sizes agree.
-    if (!shown_.isNull() && width() > 0) {
-        shown_.setDevicePixelRatio(static_cast<double>(shown_.width()) / width());
+    // Stretch the frozen screen over the overlay without resampling when the sizes agree. The
+    // ratio is set on a view of the same pixels: setting it on a shared image would copy all of
+    // them (33 MB at 4K) while the user waits.
+    const QImage& frozen = inputs_.image;
+    if (!frozen.isNull() && width() > 0) {
+        shown_ = QImage(frozen.constBits(), frozen.width(), frozen.height(), frozen.bytesPerLine(),
+                        frozen.format());
+        shown_.setDevicePixelRatio(static_cast<double>(frozen.width()) / width());
     }
     annotationLayer_ = QImage();
     layerPainted_.clear();

@@ -125,7 +125,9 @@ private:
     PictavoPalette palette_;
     Inputs inputs_;
     Outputs outputs_;
-    QImage shown_;  // the frozen image with the device pixel ratio that stretches it over us
+    // A view of the frozen image's pixels (owned by inputs_.image) with the device pixel ratio
+    // that stretches it over the overlay.
+    QImage shown_;
 
     Phase phase_ = Phase::selecting;
     std::optional<QPointF> dragStart_;

@@ -25,10 +25,16 @@ struct Bounds {
         if (f.points.empty()) {
             return {};
         }
-        QRectF box(f.points.front(), f.points.front());
+        // Min and max by hand: QRectF::united ignores the empty rectangle of a single point.
+        double left = f.points.front().x(), right = left;
+        double top = f.points.front().y(), bottom = top;
         for (const QPointF& p : f.points) {
-            box = box.united(QRectF(p, p));
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
         }
+        const QRectF box(QPointF(left, top), QPointF(right, bottom));
         const double width = f.highlighter ? 4 * f.strokeWidth : f.strokeWidth;
         return around(box, width / 2 + 2);
     }

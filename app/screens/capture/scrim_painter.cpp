@@ -85,8 +85,13 @@ void ScrimPainter::paintGlow(QPainter& painter, const QRectF& selection) {
         return;
     }
     const int edge = kTileMargin + kTileInner;
-    qDrawBorderPixmap(&painter, reach.toAlignedRect(), QMargins(edge, edge, edge, edge),
-                      glowTile());
+    const QRect target = reach.toAlignedRect();
+    // The tile's middle is empty: leave it out rather than stretch nothing over the selection.
+    painter.save();
+    painter.setClipRegion(QRegion(target) - QRegion(target.adjusted(edge, edge, -edge, -edge)),
+                          Qt::IntersectClip);
+    qDrawBorderPixmap(&painter, target, QMargins(edge, edge, edge, edge), glowTile());
+    painter.restore();
 }
 
 const QPixmap& ScrimPainter::glowTile() {
