@@ -270,7 +270,7 @@ TEST(EncodePngTest, KeepsTranslucencyAndTheLevelChangesTheBytes) {
     ASSERT_TRUE(decoded.hasAlphaChannel());
     EXPECT_EQ(qAlpha(decoded.pixel(10, 10)), 128);
 
-    // Text-like content compresses better at a higher level: the level reaches zlib.
+    // Text-like content compresses better at a higher level: the level reaches the compressor.
     QImage stripes = whiteImage(512, 256);
     for (int y = 0; y < stripes.height(); y += 3) {
         for (int x = (y * 7) % 11; x < stripes.width(); x += 5) {
