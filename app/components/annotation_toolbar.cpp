@@ -1,4 +1,5 @@
 #include "app/components/annotation_toolbar.h"
+#include "app/components/toolbar_support.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -22,17 +23,8 @@ constexpr double kDrawGlyphSize = 18;
 constexpr double kColorDiscSize = 18;
 constexpr double kColorDiscRing = 2;
 
-bool isDrawTool(std::optional<AnnotationTool> tool) {
-    return tool == AnnotationTool::pen || tool == AnnotationTool::highlighter ||
-           tool == AnnotationTool::shape;
-}
-
-template <typename F, typename... Args>
-void call(const F& action, Args&&... args) {
-    if (action) {
-        action(std::forward<Args>(args)...);
-    }
-}
+using toolbar::call;
+using toolbar::isDrawTool;
 
 DrawPanel::State drawState(const AnnotationToolbar::State& s) {
     return DrawPanel::State{s.activeTool, s.shapeKind, s.shapeFill, s.strokeWidth};

@@ -2,6 +2,7 @@
 
 #include "app/components/annotation_toolbar.h"
 #include "app/components/color_picker_popup.h"
+#include "app/components/toolbar_support.h"
 #include "core/async/task.h"
 
 namespace pictavo {
@@ -9,17 +10,8 @@ namespace {
 
 using Entry = AnnotationToolbar::Entry;
 
-bool isDrawTool(std::optional<AnnotationTool> tool) {
-    return tool == AnnotationTool::pen || tool == AnnotationTool::highlighter ||
-           tool == AnnotationTool::shape;
-}
-
-template <typename F, typename... Args>
-void call(const F& action, Args&&... args) {
-    if (action) {
-        action(std::forward<Args>(args)...);
-    }
-}
+using toolbar::call;
+using toolbar::isDrawTool;
 
 // Waits for the colour picker and hands a picked colour to the toolbar, if it is still there.
 Task<void> askForColor(QPointer<QWidget> over, PictavoPalette palette, std::uint32_t initial,
