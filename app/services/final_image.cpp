@@ -17,28 +17,13 @@ bool isWhole(double v) {
 // A screen grab is opaque even when it is held in a format with alpha. Opaque premultiplied
 // pixels are bit for bit the same as RGB32 ones, and RGB32 spares the encoder both the
 // unpremultiplication and a quarter of the bytes to compress.
-bool isOpaqueArgb32(const QImage& image) {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied &&
-        image.format() != QImage::Format_ARGB32) {
-        return false;
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        quint32 all = 0xFF000000u;
-        for (int x = 0; x < image.width(); ++x) {
-            all &= row[x];
-        }
-        if ((all & 0xFF000000u) != 0xFF000000u) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Turns an opaque 32-bit image with alpha into RGB32 without touching its pixels (a copy only
 // when the pixels are shared).
 void dropOpaqueAlpha(QImage& image) {
-    if (isOpaqueArgb32(image)) {
+    const QImage::Format format = image.format();
+    const bool hasAlpha =
+        format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32;
+    if (hasAlpha && isOpaqueImage(image)) {
         image.reinterpretAsFormat(QImage::Format_RGB32);
     }
 }

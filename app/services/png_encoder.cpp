@@ -39,7 +39,9 @@ QImage thirtyTwoBit(const QImage& image) {
     }
 }
 
-bool isOpaque(const QImage& image) {
+}  // namespace
+
+bool isOpaqueImage(const QImage& image) {
     if (image.format() == QImage::Format_RGB32) {
         return true;
     }
@@ -55,6 +57,8 @@ bool isOpaque(const QImage& image) {
     }
     return true;
 }
+
+namespace {
 
 void putBigEndian(uchar* at, quint32 value) {
     at[0] = static_cast<uchar>(value >> 24);
@@ -195,7 +199,7 @@ QByteArray encodePngFast(const QImage& image, int level, PngRowFilter filter) {
         return {};
     }
     const QImage source = thirtyTwoBit(image);
-    const bool opaque = isOpaque(source);
+    const bool opaque = isOpaqueImage(source);
     const FilteredRows rows(source, opaque, filter);
     const Compressor compressor(libdeflate_alloc_compressor(std::clamp(level, 0, kMaxLevel)));
     if (!compressor) {

@@ -18,4 +18,7 @@ inline constexpr PngRowFilter kPngRowFilter = PngRowFilter::none;
 // alpha. Empty for a null image.
 QByteArray encodePngFast(const QImage& image, int level, PngRowFilter filter = kPngRowFilter);
 
+// Whether every pixel of a 32-bit image (RGB32, ARGB32 or premultiplied) is fully opaque.
+bool isOpaqueImage(const QImage& image);
+
 }  // namespace pictavo
