@@ -5,12 +5,15 @@
 
 #include "app/components/annotation_painter.h"
 #include "app/screens/capture/annotation_bounds.h"
+#include "app/theme/fonts.h"
 
 namespace pictavo {
 namespace {
 
 // Every painted pixel of each mark lies inside its bounds: a repaint of them leaves no trace.
 TEST(AnnotationBounds, HoldEveryPixelTheMarkPaints) {
+    // Stamps are glyphs of the application's icon font, as in the program.
+    ASSERT_TRUE(loadAppFonts());
     const Annotation marks[] = {
         FreehandAnnotation{0xFFFF1F1F, 4, {{50, 50}, {150, 60}, {90, 140}}, false},
         FreehandAnnotation{0xFFFF1F1F, 9, {{60, 60}, {62, 150}}, true},
