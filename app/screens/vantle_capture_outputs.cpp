@@ -20,6 +20,7 @@ Task<void> VantleCaptureScreen::uploadLink() {
 
 Task<void> VantleCaptureScreen::finishAndClose(Task<void> (VantleCaptureScreen::*action)()) {
     const QPointer<VantleCaptureScreen> self(this);
+    commitPendingText();
     // A failed copy or save leaves the overlay open with the work on it.
     co_await (this->*action)();
     if (self && self->inputs_.onClose) {

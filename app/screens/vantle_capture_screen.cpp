@@ -203,7 +203,16 @@ void VantleCaptureScreen::keyPressEvent(QKeyEvent* event) {
 
 // ---- Tool state and history --------------------------------------------------------------
 
+void VantleCaptureScreen::commitPendingText() {
+    // The toolbar's buttons take no focus, so a press on them would leave the text open; what
+    // was typed is committed first, as a press anywhere else does.
+    if (isEditingText()) {
+        commitTextEdit();
+    }
+}
+
 void VantleCaptureScreen::changeTools(const AnnotationToolState& next) {
+    commitPendingText();
     tools_ = next;
     updateToolbar();
     if (auto at = mapFromGlobal(QCursor::pos()); rect().contains(at)) {
@@ -218,18 +227,21 @@ void VantleCaptureScreen::closePanel() {
 }
 
 void VantleCaptureScreen::undo() {
+    commitPendingText();
     if (history_.undo()) {
         historyChanged();
     }
 }
 
 void VantleCaptureScreen::redo() {
+    commitPendingText();
     if (history_.redo()) {
         historyChanged();
     }
 }
 
 void VantleCaptureScreen::clearAll() {
+    commitPendingText();
     if (history_.clearAll()) {
         historyChanged();
     }

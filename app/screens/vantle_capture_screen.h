@@ -100,6 +100,7 @@ private:
     // Text editing.
     void openTextEdit(QPointF at);
     void commitTextEdit();
+    void commitPendingText();
     void cancelTextEdit();
     void endTextEdit();
 

@@ -195,6 +195,21 @@ TEST_F(CaptureScreenTest, TypedTextIsTrimmedAndCommittedWhenClickingElsewhere) {
     EXPECT_FALSE(screen->isEditingText());
 }
 
+TEST_F(CaptureScreenTest, AToolbarChoiceCommitsTheOpenTextFirstInItsColour) {
+    select();
+    screen->changeTools(screen->tools().chooseTool(AnnotationTool::text));
+    click({150, 150});
+    runFrame();
+    ASSERT_NE(screen->textField(), nullptr);
+    QTest::keyClicks(screen->textField(), "note");
+    screen->changeTools(screen->tools().chooseColor(0xFF2E8BFF));
+    EXPECT_FALSE(screen->isEditingText());
+    ASSERT_EQ(screen->history().annotations().size(), 1u);
+    const auto& text = std::get<TextAnnotation>(*screen->history().annotations()[0]);
+    EXPECT_EQ(text.text, QStringLiteral("note"));
+    EXPECT_EQ(text.color, 0xFFFF1F1Fu);
+}
+
 TEST_F(CaptureScreenTest, ControlZUndoesAndControlShiftZOrControlYRedo) {
     select();
     screen->changeTools(screen->tools().chooseStamp(StampKind::check));
