@@ -25,9 +25,13 @@
 
 #include "app/services/settings_service.h"
 #include "core/async/block_on.h"
+#include "support/file_helpers.h"
 
 namespace pictavo {
 namespace {
+
+using test_files::listFolder;
+using test_files::readFile;
 
 // The application-support folder is a folder inside a fresh temporary folder.
 struct FolderDirectories : UserDirectories {
@@ -37,13 +41,6 @@ struct FolderDirectories : UserDirectories {
     std::string videosDirectory() const override { return "/tmp"; }
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
 void writeFile(const std::string& path, std::string_view text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), text.size());
 }
@@ -51,21 +48,6 @@ void writeFile(const std::string& path, std::string_view text) {
 bool exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::vector<std::string> listFolder(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 AppSettings record(const std::string& name, std::int64_t fps) {
