@@ -10,10 +10,15 @@ packages=(
     nlohmann-json3-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data
     libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev
     libdeflate-dev
+    # the recorder: encoders and muxer, colour conversion, blending, sound
+    libavformat-dev libavcodec-dev libavutil-dev libyuv-dev libpixman-1-dev libpulse-dev
+    libxcb-shape0-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a real X session for the end-to-end tests
     xvfb xauth openbox trayer xdotool xclip x11-utils wmctrl dbus-daemon
+    # a private sound server and the tools that check what the recorder wrote
+    pulseaudio pulseaudio-utils ffmpeg
 )
 
 missing=()

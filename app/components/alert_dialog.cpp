@@ -23,22 +23,37 @@ AlertDialog::AlertDialog(QWidget& window, const PictavoPalette& palette, QString
                          QString body, std::vector<Button> buttons,
                          std::function<void(std::optional<int>)> onClosed)
     : QWidget(&window), palette_(palette), onClosed_(std::move(onClosed)) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
     card_ = new QWidget(this);
-    auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(14);
-    title_ = new QLabel(title, card_);
-    title_->setObjectName("dialogTitle");
     // Rich text only for the line height (1.4); the text itself is escaped.
     body_ = new QLabel(QString("<p style=\"line-height:140%\">%1</p>").arg(body.toHtmlEscaped()),
                        card_);
     body_->setObjectName("dialogBody");
     body_->setWordWrap(true);
     body_->setTextFormat(Qt::RichText);
+    build(window, std::move(title), body_, std::move(buttons));
+}
+
+AlertDialog::AlertDialog(QWidget& window, const PictavoPalette& palette, QString title,
+                         std::unique_ptr<QWidget> content, std::vector<Button> buttons,
+                         std::function<void(std::optional<int>)> onClosed)
+    : QWidget(&window), palette_(palette), onClosed_(std::move(onClosed)) {
+    card_ = new QWidget(this);
+    content_ = content.release();
+    content_->setParent(card_);
+    build(window, std::move(title), content_, std::move(buttons));
+}
+
+void AlertDialog::build(QWidget& window, QString title, QWidget* content,
+                        std::vector<Button> buttons) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* column = new QVBoxLayout(card_);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(14);
+    title_ = new QLabel(title, card_);
+    title_->setObjectName("dialogTitle");
     column->addWidget(title_);
-    column->addWidget(body_);
+    column->addWidget(content);
     auto* row = new QHBoxLayout();
     row->addStretch(1);
     for (const Button& button : buttons) {
@@ -73,10 +88,15 @@ void AlertDialog::applyColors() {
     titleStyle.weight = 700;
     title_->setFont(titleStyle.font());
     title_->setStyleSheet(QString("color: %1;").arg(QColor(v.textPrimary).name(QColor::HexArgb)));
-    TextStyle bodyStyle;
-    bodyStyle.size = 14;
-    body_->setFont(bodyStyle.font());
-    body_->setStyleSheet(QString("color: %1;").arg(QColor(v.textMuted).name(QColor::HexArgb)));
+    if (body_) {
+        TextStyle bodyStyle;
+        bodyStyle.size = 14;
+        body_->setFont(bodyStyle.font());
+        body_->setStyleSheet(QString("color: %1;").arg(QColor(v.textMuted).name(QColor::HexArgb)));
+    }
+    if (auto* look = dynamic_cast<LookComponent*>(content_)) {
+        look->setPictavoPalette(palette_);
+    }
 }
 
 void AlertDialog::finish(std::optional<int> result) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ public:
 
     AlertDialog(QWidget& window, const PictavoPalette& palette, QString title, QString body,
                 std::vector<Button> buttons, std::function<void(std::optional<int>)> onClosed);
+    // The same frame around content of the caller's own in place of the text; the dialog owns it.
+    AlertDialog(QWidget& window, const PictavoPalette& palette, QString title,
+                std::unique_ptr<QWidget> content, std::vector<Button> buttons,
+                std::function<void(std::optional<int>)> onClosed);
 
     void setPictavoPalette(const PictavoPalette& palette) override;
     const PictavoPalette& pictavoPalette() const override { return palette_; }
@@ -41,7 +46,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    QWidget* content() const { return content_; }
+
 private:
+    void build(QWidget& window, QString title, QWidget* content, std::vector<Button> buttons);
     void layoutCard();
     void applyColors();
 
@@ -49,6 +57,7 @@ private:
     QWidget* card_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* body_ = nullptr;
+    QWidget* content_ = nullptr;
     std::function<void(std::optional<int>)> onClosed_;
 };
 

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace pictavo {
 
-// What every look component and screen of Part 7 offers its owner: a palette to paint with (pushed
+// What every look component and screen offers its owner: a palette to paint with (pushed
 // in again whenever the theme changes; the component repaints at once) and a switch for its
 // animations. With animations off no timer or animation of the component runs; a hidden component
 // stops its animations by itself.
