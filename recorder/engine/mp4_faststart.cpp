@@ -74,7 +74,19 @@ bool copyPackets(AVFormatContext* input, AVFormatContext* output) {
         return false;
     }
     const std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    // The fragmented file may not tell the last sample's duration; without one the new index
+    // would end the track at that sample's start and players would drop it.
+    std::vector<int64_t> lastDts(input->nb_streams, AV_NOPTS_VALUE);
+    std::vector<int64_t> lastStep(input->nb_streams, 0);
     while (av_read_frame(input, packet.get()) >= 0) {
+        const int index = packet->stream_index;
+        if (packet->dts != AV_NOPTS_VALUE && lastDts[index] != AV_NOPTS_VALUE) {
+            lastStep[index] = packet->dts - lastDts[index];
+        }
+        lastDts[index] = packet->dts;
+        if (packet->duration <= 0) {
+            packet->duration = lastStep[index];
+        }
         const AVStream* from = input->streams[packet->stream_index];
         const AVStream* to = output->streams[packet->stream_index];
         av_packet_rescale_ts(packet.get(), from->time_base, to->time_base);

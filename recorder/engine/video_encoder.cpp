@@ -104,7 +104,8 @@ void VideoEncoder::PacketDeleter::operator()(AVPacket* packet) const {
 }
 
 VideoEncoder::VideoEncoder(const VideoEncoderConfig& config)
-    : keyframes_(std::chrono::seconds(config.keyframeSeconds)) {
+    : keyframes_(std::chrono::seconds(config.keyframeSeconds)),
+      frameDuration_(kTimeBase.den / std::max(1, config.fps)) {
     const AVCodec* encoder = findEncoder(config.codec);
     context_.reset(avcodec_alloc_context3(encoder));
     picture_.reset(av_frame_alloc());
@@ -120,6 +121,10 @@ VideoEncoder::VideoEncoder(const VideoEncoderConfig& config)
     context->framerate = AVRational{config.fps, 1};
     // Key frames come from the schedule; the encoder's own count is only a far fallback.
     context->gop_size = config.fps * std::max(1, config.keyframeSeconds) * 10;
+    // No reordering: the fragmented file's header is written before the encoder's reorder delay
+    // shows, so B-frames would shift every time stamp and lose the last frame to the edit list.
+    // It also lets each frame reach the disk a few frames sooner.
+    context->max_b_frames = 0;
     context->colorspace = AVCOL_SPC_SMPTE170M;
     context->color_range = AVCOL_RANGE_MPEG;
     context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;  // MP4 keeps the parameter sets in the header
@@ -208,6 +213,10 @@ void VideoEncoder::drainPackets(const PacketSink& sink) {
         }
         if (received < 0) {
             throw RecordingError("The video encoder failed (" + errorText(received) + ").");
+        }
+        // The wrapper leaves durations unset; without them the muxer guesses the last frame's.
+        if (packet_->duration <= 0) {
+            packet_->duration = frameDuration_;
         }
         sink(*packet_);
         av_packet_unref(packet_.get());

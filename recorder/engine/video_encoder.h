@@ -74,6 +74,7 @@ private:
     std::unique_ptr<AVPacket, PacketDeleter> packet_;
     KeyframeSchedule keyframes_;
     std::vector<uint8_t> fullSizePlanes_;  // I420 at the captured size, when scaling
+    int64_t frameDuration_ = 0;            // in the time base
     int64_t lastPts_ = -1;
 };
 
