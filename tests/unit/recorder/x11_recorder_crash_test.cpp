@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "colour_window.h"
+#include "media_probe.h"
+#include "recorder/engine/recorder.h"
+
+extern char** environ;
+
+namespace pictavo::recorder {
+namespace {
+
+using namespace std::chrono_literals;
+using recorder_test::decodeFrameRgb;
+using recorder_test::probeMedia;
+
+constexpr const char* kKilledRecordingPath = "PICTAVO_RECORD_UNTIL_KILLED";
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+class X11RecorderCrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs an X session (scripts/with-x-session.sh)";
+        }
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pictavo-recorder-crash-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        if (mounted_) {
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+};
+
+// The other half of the kill test: this same test program, started again with this test alone,
+// records until it is killed. Run on its own it has nothing to do.
+TEST(X11RecorderChild, RecordsUntilKilled) {
+    const char* path = std::getenv(kKilledRecordingPath);
+    if (path == nullptr || std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "the recording process of X11RecorderCrashTest";
+    }
+    RecordingOptions options;
+    options.area = {300, 300, 320, 240};
+    options.path = path;
+    options.cursor = false;
+    auto recorder = Recorder::start(options);
+    std::ofstream(std::string(path) + ".started") << "recording";
+    std::this_thread::sleep_for(60s);
+}
+
+TEST_F(X11RecorderCrashTest, AKilledRecordingPlaysToWithinASecondAndAHalfOfTheKill) {
+    recorder_test::ColourWindow window(300, 300, 320, 240, 0x2040D0);
+    const std::string path = (folder_ / "killed.mp4").string();
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        environment.emplace_back(*variable);
+    }
+    environment.push_back(std::string(kKilledRecordingPath) + "=" + path);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=X11RecorderChild.RecordsUntilKilled";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    const bool started =
+        waitFor([&] { return std::filesystem::exists(path + ".started"); }, 20000ms);
+    const auto recordedFor = 3s;
+    if (started) {
+        std::this_thread::sleep_for(recordedFor);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(started) << "the recording process did not start";
+
+    const auto facts = probeMedia(path);
+    ASSERT_TRUE(facts.readable);
+    ASSERT_NE(facts.video(), nullptr);
+    EXPECT_GE(facts.duration, 3.0 - 1.5);
+    EXPECT_LE(facts.duration, 3.0 + 0.5);
+    const auto frame = decodeFrameRgb(path, facts.duration - 0.3);
+    EXPECT_EQ(frame.size(), 320u * 240 * 3);
+}
+
+TEST_F(X11RecorderCrashTest, AFullDiskEndsTheRecordingWithAMessageAndKeepsAPlayableFile) {
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=3m") != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    mounted_ = true;
+    recorder_test::ColourWindow window(700, 300, 640, 480, 0x20C040);
+    RecordingOptions options;
+    options.area = {700, 300, 640, 480};
+    options.path = (folder_ / "full.mp4").string();
+    options.cursor = false;
+    options.rateControl = "cbr";  // filler data fills the disk even from a still screen
+    options.bitrateKbps = 16000;
+    auto recorder = Recorder::start(options);
+    EXPECT_TRUE(waitFor([&] { return recorder->failure().has_value(); }, 15000ms));
+    const std::string expected =
+        "The disk is full. What was recorded until then is kept in " + options.path + ".";
+    EXPECT_EQ(recorder->failure().value_or(""), expected);
+    try {
+        recorder->stop();
+        ADD_FAILURE() << "stop() reported no failure";
+    } catch (const RecordingError& error) {
+        EXPECT_EQ(error.what(), expected);
+    }
+
+    const auto facts = probeMedia(options.path);
+    ASSERT_TRUE(facts.readable);
+    ASSERT_NE(facts.video(), nullptr);
+    EXPECT_GT(facts.duration, 0.5);
+    EXPECT_EQ(decodeFrameRgb(options.path, 0.2).size(), 640u * 480 * 3);
+    EXPECT_FALSE(std::filesystem::exists(options.path + ".part"));
+}
+
+}  // namespace
+}  // namespace pictavo::recorder
