@@ -45,6 +45,8 @@ SourceStream::SourceStream(const PulseConnection& connection, const std::string&
     if (state != PA_STREAM_READY) {
         pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
         pa_stream_set_read_callback(stream_.get(), nullptr, nullptr);
+        pa_stream_disconnect(stream_.get());
+        stream_.reset();  // while the event thread is locked out
         throw RecordingError(goneMessage);
     }
 }
@@ -54,6 +56,7 @@ SourceStream::~SourceStream() {
     pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
     pa_stream_set_read_callback(stream_.get(), nullptr, nullptr);
     pa_stream_disconnect(stream_.get());
+    stream_.reset();  // while the event thread is locked out
 }
 
 void SourceStream::onState(pa_stream* /*stream*/, void* userdata) {
