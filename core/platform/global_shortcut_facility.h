@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "core/async/task.h"
 #include "core/platform/hotkey.h"
@@ -20,6 +24,13 @@ public:
     virtual bool canRegister(PhysicalKey key) const = 0;
     // Whether registerHotKey can tell that another program holds a combination.
     virtual bool reportsConflicts() const = 0;
+
+    // The physical key behind a key event's native scan code (the X keycode on X11); none when
+    // the code names no key of the keyboard tables.
+    virtual std::optional<PhysicalKey> physicalKeyOf(quint32 nativeScanCode) const = 0;
+    // The keys held down at this moment, as the keyboard itself reports them (not as the
+    // events seen so far suggest), so a key pressed before a window had the focus counts too.
+    virtual std::vector<PhysicalKey> pressedKeys() const = 0;
 };
 
 }  // namespace pictavo

@@ -23,6 +23,35 @@ constexpr std::uint32_t kNumLockKeysym = 0xFF7F;  // XK_Num_Lock
 // are pointer buttons and, for XKB-aware clients, the keyboard group.
 constexpr std::uint16_t kModifierBits = 0xFF;
 
+// X keycodes are evdev codes plus 8 (X keycodes start at 8).
+constexpr int kXKeycodeOffset = 8;
+
+// evdev code → usage ID, for the codes an X keycode can carry. Where several usages share a
+// code, the first in the table wins: it is the key's usual name (Backslash, Delete, Stop...).
+std::array<int, 256> makeUsageByEvdev() {
+    std::array<int, 256> usages{};
+    for (const HidEvdevEntry& entry : hidEvdevTable()) {
+        const auto code = static_cast<std::size_t>(entry.evdevCode);
+        if (code < usages.size() && usages[code] == 0) {
+            usages[code] = entry.usageId;
+        }
+    }
+    return usages;
+}
+
+std::optional<PhysicalKey> physicalKeyOfKeycode(std::int64_t keycode) {
+    static const std::array<int, 256> usageByEvdev = makeUsageByEvdev();
+    const std::int64_t evdev = keycode - kXKeycodeOffset;
+    if (evdev <= 0 || evdev >= static_cast<std::int64_t>(usageByEvdev.size())) {
+        return std::nullopt;
+    }
+    const int usageId = usageByEvdev[static_cast<std::size_t>(evdev)];
+    if (usageId == 0) {
+        return std::nullopt;
+    }
+    return PhysicalKey::keyboard(usageId);
+}
+
 struct FreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
 };
@@ -92,6 +121,33 @@ bool X11GlobalShortcuts::canRegister(PhysicalKey key) const {
     }
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     return *keycode >= setup->min_keycode && *keycode <= setup->max_keycode;
+}
+
+std::optional<PhysicalKey> X11GlobalShortcuts::physicalKeyOf(quint32 nativeScanCode) const {
+    return physicalKeyOfKeycode(nativeScanCode);
+}
+
+std::vector<PhysicalKey> X11GlobalShortcuts::pressedKeys() const {
+    Reply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr));
+    std::vector<PhysicalKey> pressed;
+    if (!keymap) {
+        return pressed;
+    }
+    // One bit per keycode, keycode 8 × byte + bit.
+    for (std::size_t byte = 0; byte < std::size(keymap->keys); ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            if ((keymap->keys[byte] & (1U << bit)) == 0) {
+                continue;
+            }
+            const auto keycode =
+                static_cast<std::int64_t>(byte * 8 + static_cast<std::size_t>(bit));
+            if (const auto key = physicalKeyOfKeycode(keycode)) {
+                pressed.push_back(*key);
+            }
+        }
+    }
+    return pressed;
 }
 
 std::uint16_t X11GlobalShortcuts::queryNumLockMask() const {

@@ -57,6 +57,12 @@ public:
     Task<bool> registerHotKey(HotKey hotKey, std::function<void()> onKeyDown) override;
     bool canRegister(PhysicalKey key) const override;
     bool reportsConflicts() const override { return true; }
+    // The X keycode less 8 is the evdev code, which the kernel's HID table turns back into a
+    // usage (the first usage where several share a code).
+    std::optional<PhysicalKey> physicalKeyOf(quint32 nativeScanCode) const override;
+    // The server's keymap (a round trip), so keys held before the query count whoever had the
+    // focus when they went down.
+    std::vector<PhysicalKey> pressedKeys() const override;
 
     // The X core modifier mask that the hot key's modifiers ask for.
     static std::uint16_t modifierMask(const std::vector<HotKeyModifier>& modifiers);

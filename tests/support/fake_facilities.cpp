@@ -193,6 +193,19 @@ Task<bool> FakeShortcuts::registerHotKey(HotKey hotKey, std::function<void()> on
     co_return true;
 }
 
+bool FakeShortcuts::canRegister(PhysicalKey key) const {
+    return std::find(unregistrableUsages.begin(), unregistrableUsages.end(), key.usage) ==
+           unregistrableUsages.end();
+}
+
+std::optional<PhysicalKey> FakeShortcuts::physicalKeyOf(quint32 nativeScanCode) const {
+    const auto found = keysByScanCode.find(nativeScanCode);
+    if (found == keysByScanCode.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 void FakeProcess::exit(int status) {
     log_.push_back("process.exit " + std::to_string(status));
     exitStatus = status;

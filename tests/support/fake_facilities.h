@@ -91,11 +91,19 @@ public:
 
     Task<void> unregisterAll() override;
     Task<bool> registerHotKey(HotKey hotKey, std::function<void()> onKeyDown) override;
-    bool canRegister(PhysicalKey) const override { return true; }
+    bool canRegister(PhysicalKey key) const override;
     bool reportsConflicts() const override { return true; }
+    std::optional<PhysicalKey> physicalKeyOf(quint32 nativeScanCode) const override;
+    std::vector<PhysicalKey> pressedKeys() const override { return pressed; }
 
     // Combinations "another program" holds, by USB usage: registering them answers false.
     std::vector<std::int64_t> takenUsages;
+    // Keys without a key code here, by USB usage: canRegister answers false for them.
+    std::vector<std::int64_t> unregistrableUsages;
+    // The keyboard as a test sets it up: the key each native scan code names, and the keys
+    // held down now.
+    std::map<quint32, PhysicalKey> keysByScanCode;
+    std::vector<PhysicalKey> pressed;
     std::vector<HotKey> registered;
     std::vector<std::function<void()>> handlers;
 
