@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/models/recorded_hotkey.h"
 #include "core/async/task.h"
 
 namespace pictavo {
@@ -18,6 +19,8 @@ public:
     virtual Task<std::optional<bool>> shortcutUnavailable(std::string body) = 0;
     // The notice that signing in is not there yet; completes when it is closed.
     virtual Task<void> signInComingSoon() = 0;
+    // "Record a shortcut": the combination the user pressed, or none when they gave up.
+    virtual Task<std::optional<RecordedHotKey>> recordHotKey() = 0;
 };
 
 }  // namespace pictavo

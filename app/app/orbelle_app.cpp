@@ -15,7 +15,7 @@ OrbelleApp::OrbelleApp(Facilities facilities)
       captureService_(facilities.screenGrab),
       clipboardService_(facilities.clipboard),
       uploadService_(facilities.http, facilities.process),
-      dialogs_(*this),
+      dialogs_(*this, facilities.shortcuts),
       light_(buildAppTheme(Brightness::light)),
       dark_(buildAppTheme(Brightness::dark)) {
     home_ = std::make_unique<OrbelleHomeState>(OrbelleHomeState::Dependencies{

@@ -3,6 +3,7 @@
 #include <coroutine>
 
 #include "app/components/alert_dialog.h"
+#include "app/components/hotkey_recorder_dialog.h"
 
 namespace pictavo {
 namespace {
@@ -67,6 +68,15 @@ Task<void> QtDialogs::signInComingSoon() {
         "every upload in one place.",
         std::move(buttons));
     co_await dialog;
+}
+
+Task<std::optional<RecordedHotKey>> QtDialogs::recordHotKey() {
+    if (!window_) {
+        co_return std::nullopt;
+    }
+    std::optional<RecordedHotKey> recorded =
+        co_await showHotKeyRecorderDialog(*window_, palette_, shortcuts_);
+    co_return recorded;
 }
 
 }  // namespace pictavo

@@ -29,8 +29,13 @@ public:
         log_.push_back("dialog.signInComingSoon");
         co_return;
     }
+    Task<std::optional<RecordedHotKey>> recordHotKey() override {
+        log_.push_back("dialog.recordHotKey");
+        co_return recorded;
+    }
 
     std::optional<bool> answer;
+    std::optional<RecordedHotKey> recorded;
 
 private:
     CallLog& log_;
