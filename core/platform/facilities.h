@@ -32,6 +32,10 @@ struct Facilities {
     NotificationFacility& notifications;
     Scheduler& scheduler;
     BinaryMessenger& messenger;
+    // Whether the host registered a recorder on "pictavo/recorder" over `messenger`. Only the
+    // loader knows: a channel nobody answers is indistinguishable from a slow one until a call
+    // fails.
+    bool recorderAvailable = false;
 };
 
 }  // namespace pictavo
