@@ -206,7 +206,7 @@ EncodableValue RecorderPlugin::setClickThrough(const EncodableValue& arguments) 
 
 EncodableValue RecorderPlugin::listAudioDevices() {
     EncodableList devices;
-    for (const AudioDeviceInfo& device : engine_.listAudioDevices()) {
+    for (const AudioDevice& device : engine_.listAudioDevices()) {
         devices.emplace_back(EncodableMap{{"id", device.id},
                                           {"name", device.name},
                                           {"isOutput", device.isOutput},

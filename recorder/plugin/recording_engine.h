@@ -7,19 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "recorder/engine/audio_devices.h"
 #include "recorder/engine/recording_options.h"
 
 namespace pictavo::recorder {
-
-// One capturable sound device, as the engine lists it.
-struct AudioDeviceInfo {
-    std::string id;
-    std::string name;
-    bool isOutput = false;
-    bool isDefault = false;
-
-    friend bool operator==(const AudioDeviceInfo&, const AudioDeviceInfo&) = default;
-};
 
 // A running recording. Dropping it stops the recording.
 class RecordingSession {
@@ -48,7 +39,7 @@ public:
     // Returns once the recording writes into options.path. Throws RecordingError.
     virtual std::unique_ptr<RecordingSession> start(const RecordingOptions& options) = 0;
     // Outputs (whose sound is recorded as the computer's) and microphones. Throws RecordingError.
-    virtual std::vector<AudioDeviceInfo> listAudioDevices() = 0;
+    virtual std::vector<AudioDevice> listAudioDevices() = 0;
 };
 
 }  // namespace pictavo::recorder

@@ -59,7 +59,7 @@ public:
         sessions.push_back(std::make_unique<SessionRecord>());
         return std::make_unique<FakeSession>(*sessions.back());
     }
-    std::vector<AudioDeviceInfo> listAudioDevices() override {
+    std::vector<AudioDevice> listAudioDevices() override {
         if (devicesError) {
             throw RecordingError(*devicesError);
         }
@@ -71,7 +71,7 @@ public:
     std::vector<RecordingOptions> started;
     std::vector<std::unique_ptr<SessionRecord>> sessions;
     std::optional<std::string> startError;
-    std::vector<AudioDeviceInfo> devices;
+    std::vector<AudioDevice> devices;
     std::optional<std::string> devicesError;
 };
 
