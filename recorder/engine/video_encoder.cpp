@@ -56,10 +56,13 @@ void applyCodecOptions(AVCodecContext* context, const VideoEncoderConfig& config
     if (config.codec == "hevc") {
         // x265 costs about twice x264 at the same preset; its fastest one keeps up best.
         setPrivate(context, "preset", "ultrafast");
-        setPrivate(context, "x265-params", "log-level=error");
+        setPrivate(context, "x265-params", "log-level=error:scenecut=0");
     } else {
         setPrivate(context, "preset", "veryfast");
+        setPrivate(context, "sc_threshold", "0");
     }
+    // Key frames only where the schedule puts them: the encoders' scene-cut guesses fire at
+    // random on a still screen and would make the spacing the user chose meaningless.
     // A forced key frame must be one a player can start from.
     setPrivate(context, "forced-idr", "1");
 }
