@@ -23,12 +23,20 @@ LinuxFacilities::LinuxFacilities(MainWindow& window)
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         installKeyboardLayout(XkbKeyboardLayout::fromX11(x11->connection()));
     }
+    if constexpr (kRecorderPluginEnabled) {
+        recordingWindow_ = std::make_unique<X11RecordingWindow>(window);
+        recordingEngine_ = std::make_unique<recorder::NativeRecordingEngine>();
+        recorder_ = std::make_unique<recorder::RecorderPlugin>(messenger_, *recordingEngine_,
+                                                               *recordingWindow_);
+    }
 }
 
 Facilities LinuxFacilities::facilities() {
-    return Facilities{window_,        tray_,        *shortcuts_, appearance_, directories_,
-                      process_,       *screenGrab_, clipboard_,  http_,       fileDialogs_,
-                      notifications_, scheduler_,   messenger_};
+    Facilities facilities{window_,        tray_,        *shortcuts_, appearance_, directories_,
+                          process_,       *screenGrab_, clipboard_,  http_,       fileDialogs_,
+                          notifications_, scheduler_,   messenger_};
+    facilities.recorderAvailable = recorder_ != nullptr;
+    return facilities;
 }
 
 }  // namespace pictavo

@@ -14,11 +14,19 @@
 #include "host/linux/qt_tray_facility.h"
 #include "host/linux/qt_window_facility.h"
 #include "host/linux/x11_global_shortcuts.h"
+#include "host/linux/x11_recording_window.h"
 #include "host/linux/x11_screen_grab.h"
 #include "host/linux/xdg_user_directories.h"
 #include "host/main_window.h"
+#include "recorder/plugin/native_recording_engine.h"
+#include "recorder/plugin/recorder_plugin.h"
 
 namespace pictavo {
+
+// Whether the host answers "pictavo/recorder". The recording screens are not there yet, so the
+// App must behave as it does on a host without a recorder: while this is false the recorder is
+// not even constructed, and the App is told there is none. Flip it when the screens land.
+inline constexpr bool kRecorderPluginEnabled = false;
 
 // The implementations of every facility this program runs with, chosen in one place.
 class LinuxFacilities {
@@ -45,6 +53,10 @@ private:
     QtHttpClient http_;
     QtFileDialogs fileDialogs_;
     DBusNotifications notifications_;
+    // Last, so that the recorder stops before anything it uses goes away.
+    std::unique_ptr<X11RecordingWindow> recordingWindow_;
+    std::unique_ptr<recorder::NativeRecordingEngine> recordingEngine_;
+    std::unique_ptr<recorder::RecorderPlugin> recorder_;
 };
 
 }  // namespace pictavo
