@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "app/components/look_component.h"
+
+namespace pictavo {
+
+class GlassContainer;
+class HelpTip;
+class TextBlock;
+
+// The help screen's content: four sections, each an `eyebrow` heading (4 px in, 8 px above its
+// card) over a glass card of tips, 20 px apart, within margins of 20 left, 68 top, 20 right and
+// 20 bottom. Its height follows its width (tips break between words), for a scroll area.
+class HelpList : public QWidget, public LookComponent {
+    Q_OBJECT
+
+public:
+    HelpList(const PictavoPalette& palette, const QString& shortcutLabel,
+             QWidget* parent = nullptr);
+
+    static constexpr int kMarginLeft = 20;
+    static constexpr int kMarginTop = 68;
+    static constexpr int kMarginRight = 20;
+    static constexpr int kMarginBottom = 20;
+    static constexpr int kSectionGap = 20;
+    static constexpr int kHeadingInset = 4;
+    static constexpr int kHeadingGap = 8;
+    static constexpr double kCardRadius = 20;
+    static constexpr int kCardPaddingH = 16;
+    static constexpr int kCardPaddingV = 6;
+
+    // The first tip's text for a shortcut label.
+    static QString captureTip(const QString& shortcutLabel);
+    void setShortcutLabel(const QString& shortcutLabel);
+
+    std::vector<TextBlock*> headings() const;
+    std::vector<GlassContainer*> cards() const;
+    std::vector<HelpTip*> tips() const;
+
+    void setPictavoPalette(const PictavoPalette& palette) override;
+    const PictavoPalette& pictavoPalette() const override { return palette_; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    struct Section {
+        TextBlock* heading;
+        GlassContainer* card;
+        QWidget* tipColumn;
+        std::vector<HelpTip*> tips;
+    };
+    // Places everything for `width` and answers the height it took; only measures when `place`
+    // is false.
+    int layoutFor(int width, bool place) const;
+
+    PictavoPalette palette_;
+    std::vector<Section> sections_;
+};
+
+}  // namespace pictavo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "app/components/look_component.h"
+
+namespace pictavo {
+
+class TextBlock;
+
+// One tip of the help screen: a size-17 `accent` icon, 12 px, then the text (size 13,
+// `textPrimary`) over the rest of the width, broken between words when it does not fit; 9 px
+// above and below.
+class HelpTip : public QWidget, public LookComponent {
+    Q_OBJECT
+
+public:
+    HelpTip(const PictavoPalette& palette, char16_t icon, const QString& text,
+            QWidget* parent = nullptr);
+
+    static constexpr double kIconSize = 17;
+    static constexpr int kGap = 12;
+    static constexpr int kPaddingV = 9;
+
+    void setText(const QString& text);
+    QString text() const;
+    char16_t icon() const { return icon_; }
+    TextBlock* textBlock() const { return text_; }
+
+    void setPictavoPalette(const PictavoPalette& palette) override;
+    const PictavoPalette& pictavoPalette() const override { return palette_; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    int textLeft() const;
+
+    PictavoPalette palette_;
+    char16_t icon_;
+    TextBlock* text_ = nullptr;
+};
+
+}  // namespace pictavo
