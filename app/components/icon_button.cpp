@@ -46,7 +46,12 @@ void IconButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(palette_.outline(), 1));
         painter.drawEllipse(c.adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    paintIcon(painter, c, options_.icon, options_.iconSize, colorFor(palette_, options_.color));
+    QColor color = colorFor(palette_, options_.color);
+    if (!isEnabled()) {
+        // The toolkit's disabled icon: the same colour at 38 %.
+        color.setAlphaF(color.alphaF() * 0.38);
+    }
+    paintIcon(painter, c, options_.icon, options_.iconSize, color);
 }
 
 }  // namespace pictavo

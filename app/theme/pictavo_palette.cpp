@@ -98,4 +98,8 @@ QColor colorFor(const PictavoPalette& palette, PaletteRole role) {
     return palette.textPrimary();
 }
 
+QColor lerpColor(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgba(lerpArgb(from.rgba(), to.rgba(), std::clamp(t, 0.0, 1.0)));
+}
+
 }  // namespace pictavo

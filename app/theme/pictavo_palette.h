@@ -133,4 +133,7 @@ enum class PaletteRole {
 
 QColor colorFor(const PictavoPalette& palette, PaletteRole role);
 
+// The colour `t` of the way from `from` to `to` (each channel, alpha included; t clamped to 0..1).
+QColor lerpColor(const QColor& from, const QColor& to, double t);
+
 }  // namespace pictavo
