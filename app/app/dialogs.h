@@ -21,6 +21,8 @@ public:
     virtual Task<void> signInComingSoon() = 0;
     // "Record a shortcut": the combination the user pressed, or none when they gave up.
     virtual Task<std::optional<RecordedHotKey>> recordHotKey() = 0;
+    // "Your name", starting from `current`: the trimmed name, or none when cancelled.
+    virtual Task<std::optional<std::string>> askName(std::string current) = 0;
 };
 
 }  // namespace pictavo

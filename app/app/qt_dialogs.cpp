@@ -4,6 +4,7 @@
 
 #include "app/components/alert_dialog.h"
 #include "app/components/hotkey_recorder_dialog.h"
+#include "app/components/rename_dialog.h"
 
 namespace pictavo {
 namespace {
@@ -77,6 +78,14 @@ Task<std::optional<RecordedHotKey>> QtDialogs::recordHotKey() {
     std::optional<RecordedHotKey> recorded =
         co_await showHotKeyRecorderDialog(*window_, palette_, shortcuts_);
     co_return recorded;
+}
+
+Task<std::optional<std::string>> QtDialogs::askName(std::string current) {
+    if (!window_) {
+        co_return std::nullopt;
+    }
+    std::optional<std::string> name = co_await showRenameDialog(*window_, palette_, current);
+    co_return name;
 }
 
 }  // namespace pictavo

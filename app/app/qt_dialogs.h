@@ -21,6 +21,7 @@ public:
     Task<std::optional<bool>> shortcutUnavailable(std::string body) override;
     Task<void> signInComingSoon() override;
     Task<std::optional<RecordedHotKey>> recordHotKey() override;
+    Task<std::optional<std::string>> askName(std::string current) override;
 
 private:
     QPointer<QWidget> window_;

@@ -52,6 +52,7 @@ public:
     }
     void exit(int) override {}
     void releaseFreeMemory() override {}
+    void openUrl(const std::string&) override {}
 };
 class NoFileDialogs : public FileDialogFacility {
 public:

@@ -16,6 +16,9 @@ public:
     virtual void exit(int status) = 0;
     // Hands memory the program has freed back to the system (after the window hides).
     virtual void releaseFreeMemory() = 0;
+    // Hands an address (a web page, a file:// folder) to the desktop's opener; whether it
+    // opened is not known here.
+    virtual void openUrl(const std::string& url) = 0;
 };
 
 }  // namespace pictavo

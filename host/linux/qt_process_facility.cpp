@@ -1,5 +1,8 @@
 #include "host/linux/qt_process_facility.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -35,6 +38,11 @@ void QtProcessFacility::releaseFreeMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+void QtProcessFacility::openUrl(const std::string& url) {
+    // Through the freedesktop opener (xdg-open or the portal), never a shell.
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 }  // namespace pictavo

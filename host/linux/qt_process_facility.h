@@ -19,6 +19,7 @@ public:
     // Returns the free pages of the C heap to the system (glibc's malloc_trim): a released
     // screenshot of several megabytes leaves the arenas fragmented, not shrunk.
     void releaseFreeMemory() override;
+    void openUrl(const std::string& url) override;
 };
 
 }  // namespace pictavo

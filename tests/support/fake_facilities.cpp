@@ -211,6 +211,10 @@ void FakeProcess::exit(int status) {
     exitStatus = status;
 }
 
+void FakeProcess::openUrl(const std::string& url) {
+    log_.push_back("process.openUrl " + url);
+}
+
 void FakeProcess::releaseFreeMemory() {
     log_.push_back("process.releaseFreeMemory");
 }

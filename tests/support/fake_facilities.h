@@ -150,6 +150,7 @@ public:
     }
     void exit(int status) override;
     void releaseFreeMemory() override;
+    void openUrl(const std::string& url) override;
 
     std::optional<int> exitStatus;
     std::map<std::string, std::string> environment;

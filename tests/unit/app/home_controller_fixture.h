@@ -34,8 +34,14 @@ public:
         co_return recorded;
     }
 
+    Task<std::optional<std::string>> askName(std::string current) override {
+        log_.push_back("dialog.askName " + current);
+        co_return name;
+    }
+
     std::optional<bool> answer;
     std::optional<RecordedHotKey> recorded;
+    std::optional<std::string> name;
 
 private:
     CallLog& log_;
