@@ -37,7 +37,7 @@ Task<void> OrbelleHomeState::warnHotKeyUnavailable() {
     const std::optional<bool> change =
         co_await deps_.dialogs.shortcutUnavailable(hotKeyUnavailableMessage(unavailableHotKeys_));
     if (change.value_or(false) && mounted_) {
-        co_await openWindow(View::preferences);
+        co_await openWindow(settingsView());
     }
 }
 

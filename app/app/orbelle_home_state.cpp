@@ -63,7 +63,7 @@ Task<void> OrbelleHomeState::bootstrap() {
         .capture = [this] { captureRegion(); },
         .exit = [this] { start(quit()); },
         .help = [this] { start(openWindow(View::help)); },
-        .options = [this] { start(openWindow(View::preferences)); },
+        .options = [this] { openSettings(); },
         .signIn = [this] { start(showSignInComingSoon()); },
     });
     const bool ok = co_await registerHotKey();
@@ -109,7 +109,7 @@ Task<void> OrbelleHomeState::hideWindow() {
 }
 
 void OrbelleHomeState::openSettings() {
-    start(openWindow(View::preferences));
+    start(openWindow(settingsView()));
 }
 
 Task<void> OrbelleHomeState::minimizeToTray() {

@@ -77,6 +77,10 @@ private:
     Task<void> showWindow();
     Task<void> hideWindow();
     void openSettings();
+    // With a recorder the full settings screen, which alone reaches the theme and the recording
+    // options; without one the small preferences window.
+    View settingsView() const { return recorderAvailable() ? View::settings : View::preferences; }
+    void leaveSettings();
     Task<void> minimizeToTray();
     Task<void> onWindowClose();
     Task<void> quit();
@@ -94,8 +98,7 @@ private:
     Task<void> hideForGrab();
     Task<void> showOverCapture();
     Task<void> closeCapture();
-    // No recorder is registered with this program yet, so every recording entry stays inert.
-    bool recorderAvailable() const { return false; }
+    bool recorderAvailable() const { return deps_.facilities.recorderAvailable; }
     Task<void> coverScreen();
     Task<void> prewarmOverlay();
     Task<void> restoreNormalWindowChrome();
@@ -111,6 +114,7 @@ private:
     void refreshScreen();
     std::unique_ptr<QWidget> buildView();
     std::unique_ptr<QWidget> buildCaptureScreen();
+    std::unique_ptr<QWidget> buildWindowScreen();
     void showMessage(const std::string& message);
     // Starts an operation nobody waits for; its failure is reported, never fatal.
     static void start(Task<void> task) { std::move(task).detach(); }

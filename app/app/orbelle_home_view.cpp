@@ -2,9 +2,13 @@
 #include <QVBoxLayout>
 
 #include "app/app/orbelle_home_state.h"
-#include "app/components/liquid_background.h"
 #include "app/models/hotkey_preset.h"
+#include "app/screens/about_screen.h"
+#include "app/screens/help_screen.h"
 #include "app/screens/home_screen.h"
+#include "app/screens/mac_preferences_screen.h"
+#include "app/screens/profile_screen.h"
+#include "app/screens/settings_screen.h"
 #include "app/screens/vantle_capture_screen.h"
 
 namespace pictavo {
@@ -24,16 +28,29 @@ void OrbelleHomeState::rebuild() {
     container_.layout()->addWidget(next.get());
     if (screen_) {
         container_.layout()->removeWidget(screen_.get());
+        // The old screen may be the one whose button asked for the change, still inside its
+        // event handler: it goes once that has returned.
+        QWidget* old = screen_.release();
+        old->hide();
+        old->deleteLater();
     }
     screen_ = std::move(next);
     builtView_ = view_;
 }
 
 void OrbelleHomeState::refreshScreen() {
+    const QString shortcutLabel = QString::fromStdString(resolveHotKeyLabel(settings_));
     if (auto* home = dynamic_cast<HomeScreen*>(screen_.get())) {
-        home->setShortcutLabel(QString::fromStdString(resolveHotKeyLabel(settings_)));
+        home->setShortcutLabel(shortcutLabel);
         home->setShortcutRegistered(hotKeyRegistered_);
+    } else if (auto* preferences = dynamic_cast<MacPreferencesScreen*>(screen_.get())) {
+        preferences->setSettings(settings_);
+    } else if (auto* help = dynamic_cast<HelpScreen*>(screen_.get())) {
+        help->setShortcutLabel(shortcutLabel);
+    } else if (auto* profile = dynamic_cast<ProfileScreen*>(screen_.get())) {
+        profile->setDisplayName(QString::fromStdString(settings_.displayName()));
     }
+    // The settings screen keeps its own draft while it is open.
     applyPictavoPalette(screen_.get(), palette_);
     // Animations run only while the window shows; a hidden window must not wake the program.
     setAnimationsEnabledIn(screen_.get(), windowVisible_);
@@ -73,11 +90,60 @@ std::unique_ptr<QWidget> OrbelleHomeState::buildView() {
         case View::about:
         case View::help:
         case View::profile:
-            break;
+            return buildWindowScreen();
     }
-    // The window screens share the liquid background; their content is built by their own
-    // screens as they arrive.
-    return std::make_unique<LiquidBackground>(palette_);
+    return nullptr;
+}
+
+std::unique_ptr<QWidget> OrbelleHomeState::buildWindowScreen() {
+    const auto back = [this] { switchTo(View::home); };
+    const auto save = [this](AppSettings next) { start(saveSettings(std::move(next))); };
+    const auto recordHotKey = [this] { return deps_.dialogs.recordHotKey(); };
+    switch (view_) {
+        case View::preferences:
+            return std::make_unique<MacPreferencesScreen>(
+                palette_, settings_,
+                MacPreferencesScreen::Actions{
+                    .onSave = save, .onBack = back, .recordHotKey = recordHotKey});
+        case View::settings:
+            return std::make_unique<SettingsScreen>(
+                palette_, settings_, recorderAvailable(),
+                SettingsScreen::Actions{
+                    .onSave = save,
+                    .onBack = [this] { leaveSettings(); },
+                    .onThemePreview = [this](ThemeMode mode) { applyTheme(mode); },
+                    .recordHotKey = recordHotKey,
+                    .pickFolder =
+                        [this](std::string initial) {
+                            return deps_.facilities.fileDialogs.pickFolder(std::move(initial));
+                        },
+                    .recordingPanel = nullptr});
+        case View::about:
+            return std::make_unique<AboutScreen>(
+                palette_,
+                AboutScreen::Actions{.onBack = back, .openUrl = [this](QString url) {
+                                         deps_.facilities.process.openUrl(url.toStdString());
+                                     }});
+        case View::help:
+            return std::make_unique<HelpScreen>(
+                palette_, QString::fromStdString(resolveHotKeyLabel(settings_)), back);
+        case View::profile:
+            return std::make_unique<ProfileScreen>(
+                palette_, QString::fromStdString(settings_.displayName()),
+                ProfileScreen::Actions{
+                    .onRename = [this](std::string name) { start(renameProfile(std::move(name))); },
+                    .onSignIn = [this] { start(deps_.dialogs.signInComingSoon()); },
+                    .onBack = back},
+                [this](std::string current) { return deps_.dialogs.askName(std::move(current)); });
+        default:
+            return nullptr;
+    }
+}
+
+void OrbelleHomeState::leaveSettings() {
+    // Undoes a theme preview; after "Save" the saved theme is already the current one.
+    applyTheme(settings_.themeMode());
+    switchTo(View::home);
 }
 
 std::unique_ptr<QWidget> OrbelleHomeState::buildCaptureScreen() {
