@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A new user changes the capture shortcut: the tray's "Preferences…" opens the small window, a
+# click on the shortcut field and Ctrl+Alt+K record the new shortcut, which is saved and held at
+# once, while the old one is let go.
+set -euo pipefail
+pictavo=$1
+probe=$2
+[ -n "${DISPLAY:-}" ] || { echo "e2e: needs an X session (run under scripts/with-x-session.sh)"; exit 1; }
+
+source "$(dirname "$0")/e2e_lib.sh"
+S=39 K=45 CTRL_SHIFT=5 CTRL_ALT=12
+settings=$XDG_CONFIG_HOME/pictavo/settings.json
+
+start_pictavo
+wait_for 15 icon_embedded || fail "the tray icon did not embed"
+held=0
+"$probe" try $S $CTRL_SHIFT || held=$?
+[ $held -eq 3 ] || fail "Ctrl+Shift+S is not held at start (probe answered $held)"
+
+echo "e2e: Preferences… opens the 460 × 250 window"
+open_menu
+pick 3
+wait_for 5 window_shown || fail "Preferences… did not show the window"
+window=$(main_window)
+[ "$(size_of "$window")" = 460x250 ] || fail "the preferences window is $(size_of "$window")"
+
+echo "e2e: a click on the shortcut field, then Ctrl+Alt+K"
+# The field sits at the right of the first row, left of the clear button.
+sleep 0.5
+xdotool mousemove --window "$window" 326 94 click 1
+sleep 0.8
+# The modifiers stay down while K goes down and up, as a person's fingers would.
+xdotool keydown Control_L Alt_L
+sleep 0.2
+xdotool key k
+sleep 0.3
+xdotool keyup Alt_L Control_L
+wait_for 5 test -e "$settings" || fail "nothing was saved"
+wait_for 5 grep -q '"custom"' "$settings" || fail "the shortcut was not saved: $(cat "$settings")"
+python3 - "$settings" <<'PY' || fail "settings.json does not hold Ctrl+Alt+K: $(cat "$settings")"
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert s["hotKeyPresetId"] == "custom", s
+assert s["customHotKeyUsage"] == 0x7000E, s
+assert s["customHotKeyModifiers"] == ["control", "alt"], s
+PY
+
+echo "e2e: Ctrl+Alt+K is held now and Ctrl+Shift+S is free"
+wait_for 5 bash -c "! \"$probe\" try $K $CTRL_ALT" || fail "Ctrl+Alt+K is not held after saving"
+"$probe" try $S $CTRL_SHIFT || fail "Ctrl+Shift+S is still held after the change"
+
+echo "e2e: Ctrl+Alt+K starts a capture"
+xdotool key ctrl+alt+k
+# Overlay mode may give the window a new X id.
+covers_screen() { local w; w=$(main_window); [ -n "$w" ] && [ "$(size_of "$w")" = 1920x1080 ]; }
+wait_for 5 covers_screen || fail "Ctrl+Alt+K did not cover the screen"
+xdotool key Escape
+echo "e2e: passed"
