@@ -1,0 +1,164 @@
+// What a recording costs: cores used per recorded second and frame slots missed, for 1920 × 1080
+// at 30 and 60 fps (x264 veryfast), with and without sound and an annotation overlay, while a
+// scene keeps the whole screen changing; then how long stop() takes to finish a one-minute file.
+// Run under an X session (and a sound server for the sound cases), e.g.
+//   scripts/with-x-session.sh scripts/with-pulse-session.sh build/bench/recording_load [seconds]
+#include <sys/resource.h>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recorder/engine/recorder.h"
+
+namespace {
+
+using namespace pictavo::recorder;
+using Clock = std::chrono::steady_clock;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A full-screen window whose bands of colour move every 10 ms, drawn by the X server, so every
+// frame differs as in a video or a scrolling page.
+class MovingScene {
+public:
+    MovingScene() : thread_([this] { run(); }) {}
+    ~MovingScene() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void run() {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t window = xcb_generate_id(c);
+        const uint32_t values[] = {screen->black_pixel, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
+                          screen->width_in_pixels, screen->height_in_pixels, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, window);
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, window, 0, nullptr);
+        for (int step = 0; !stop_; ++step) {
+            for (int band = 0; band < 24; ++band) {
+                const uint32_t colour = static_cast<uint32_t>((band * 40 + step * 7) % 256) << 16 |
+                                        static_cast<uint32_t>((band * 90 + step * 3) % 256) << 8 |
+                                        static_cast<uint32_t>((step * 5) % 256);
+                xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+                const int16_t y = static_cast<int16_t>((band * 45 + step * 4) % 1080);
+                const xcb_rectangle_t rect{0, y, screen->width_in_pixels, 45};
+                xcb_poly_fill_rectangle(c, window, gc, 1, &rect);
+            }
+            xcb_flush(c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        xcb_disconnect(c);
+    }
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct Case {
+    const char* name;
+    int fps;
+    bool sound;
+    bool overlay;
+};
+
+// A quarter of the rows carry marks, as a few strokes and boxes would.
+std::vector<uint8_t> overlayImage(int width, int height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        if ((y / 40) % 4 != 0) {
+            continue;
+        }
+        for (int x = width / 4; x < width / 2; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = 200;  // premultiplied red at alpha 200
+            p[3] = 200;
+        }
+    }
+    return rgba;
+}
+
+void run(const Case& c, int seconds, const std::string& folder) {
+    RecordingOptions options;
+    options.area = {0, 0, 1920, 1080};
+    options.path = folder + "/" + c.name + ".mp4";
+    options.fps = c.fps;
+    options.systemAudio = c.sound;
+    options.microphone = c.sound;
+    try {
+        const double cpu0 = cpuSeconds();
+        const auto t0 = Clock::now();
+        auto recorder = Recorder::start(options);
+        if (c.overlay) {
+            const std::vector<uint8_t> image = overlayImage(1920, 1080);
+            recorder->setOverlay(image, 1920, 1080);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const RecorderStats stats = recorder->stats();
+        const double cpu = cpuSeconds() - cpu0;
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        recorder->stop();
+        std::printf("%-28s %6.2f cores  %5lld frames  %5lld missed slots\n", c.name, cpu / wall,
+                    static_cast<long long>(stats.frames),
+                    static_cast<long long>(stats.missedSlots));
+    } catch (const std::exception& e) {
+        std::printf("%-28s skipped: %s\n", c.name, e.what());
+    }
+}
+
+void finishTime(const std::string& folder) {
+    RecordingOptions options;
+    options.area = {0, 0, 1920, 1080};
+    options.path = folder + "/one-minute.mp4";
+    auto recorder = Recorder::start(options);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    const auto t0 = Clock::now();
+    recorder->stop();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::printf("stop() of a one-minute 1080p30 recording (%.1f MB): %.0f ms\n",
+                std::filesystem::file_size(options.path) / 1e6, ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const bool sound = std::getenv("PULSE_SERVER") != nullptr;
+    const std::string folder = std::filesystem::temp_directory_path() / "pictavo-recording-load";
+    std::filesystem::create_directories(folder);
+    MovingScene scene;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::printf("%d s per case, 1920 x 1080, x264 veryfast\n", seconds);
+    const std::vector<Case> cases{
+        {"30 fps", 30, false, false},
+        {"30 fps, sound + overlay", 30, sound, true},
+        {"60 fps", 60, false, false},
+        {"60 fps, sound + overlay", 60, sound, true},
+    };
+    for (const Case& c : cases) {
+        run(c, seconds, folder);
+    }
+    if (argc > 2 && std::string(argv[2]) == "--finish") {
+        finishTime(folder);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
