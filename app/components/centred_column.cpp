@@ -36,6 +36,12 @@ void CentredColumn::setPictavoPalette(const PictavoPalette& palette) {
     relayout();
 }
 
+void CentredColumn::setPadding(const QMargins& padding) {
+    padding_ = padding;
+    updateGeometry();
+    relayout();
+}
+
 QSize CentredColumn::wantedSize(const QWidget* widget) {
     if (const auto* pill = qobject_cast<const PillButton*>(widget)) {
         return pill->pillSize();
@@ -51,11 +57,11 @@ QSize CentredColumn::sizeHint() const {
         width = std::max(width, wanted.width());
         height += item.gapBefore + wanted.height();
     }
-    return QSize(width, height);
+    return QSize(width, height).grownBy(padding_);
 }
 
 QSize CentredColumn::minimumSizeHint() const {
-    return QSize(0, sizeHint().height());
+    return QSize(padding_.left() + padding_.right(), sizeHint().height());
 }
 
 void CentredColumn::resizeEvent(QResizeEvent* e) {
@@ -64,13 +70,14 @@ void CentredColumn::resizeEvent(QResizeEvent* e) {
 }
 
 void CentredColumn::relayout() {
+    const QRect area = rect().marginsRemoved(padding_);
     // Centred vertically when the column is taller than it needs.
-    int y = std::max(0, (height() - sizeHint().height()) / 2);
+    int y = area.top() + std::max(0, (height() - sizeHint().height()) / 2);
     for (const Item& item : items_) {
         y += item.gapBefore;
         const QSize wanted = wantedSize(item.widget);
-        const int w = std::min(wanted.width(), width());
-        const QRect box(QPoint((width() - w) / 2, y), QSize(w, wanted.height()));
+        const int w = std::max(0, std::min(wanted.width(), area.width()));
+        const QRect box(QPoint(area.left() + (area.width() - w) / 2, y), QSize(w, wanted.height()));
         if (auto* pill = qobject_cast<PillButton*>(item.widget)) {
             pill->setPillGeometry(box);
         } else {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QMargins>
 #include <QWidget>
 
 #include "app/components/look_component.h"
@@ -9,10 +10,10 @@
 namespace pictavo {
 
 // A column of widgets, each centred across the column at the size it wants, with a fixed gap
-// before each; the column takes only the room it needs. A widget that wants more width than the
-// column has gets the column's width (its text is cut rather than the column widened). Pills are
-// placed by their pill, so a filled pill's shadow takes no room and may reach over its
-// neighbours (it is kept beneath them).
+// before each and a padding around them all; the column takes only the room it needs. A widget that
+// wants more width than the column has gets the column's width (its text is cut rather than the
+// column widened). Pills are placed by their pill, so a filled pill's shadow takes no room and may
+// reach over its neighbours (it is kept beneath them).
 class CentredColumn : public QWidget, public LookComponent {
     Q_OBJECT
 
@@ -23,6 +24,10 @@ public:
     void addItem(QWidget* widget, int gapBefore);
     // Places the items again (after one of them changed the size it wants).
     void relayout();
+    // Room kept free around the items. A card's column fills the card and keeps its inner
+    // spacing itself, so that a pill's shadow is cut only by the card's edge.
+    void setPadding(const QMargins& padding);
+    const QMargins& padding() const { return padding_; }
 
     void setPictavoPalette(const PictavoPalette& palette) override;
     const PictavoPalette& pictavoPalette() const override { return palette_; }
@@ -42,6 +47,7 @@ private:
 
     PictavoPalette palette_;
     std::vector<Item> items_;
+    QMargins padding_;
 };
 
 }  // namespace pictavo

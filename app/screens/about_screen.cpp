@@ -37,12 +37,10 @@ AboutScreen::AboutScreen(const PictavoPalette& palette, Actions actions, QWidget
     : BackScreen(palette, QStringLiteral("About"), actions.onBack, parent),
       actions_(std::move(actions)) {
     card_ = new GlassContainer(
-        palette,
-        GlassContainer::Options{.radius = kCardRadius,
-                                .inset = QMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV)},
-        body());
+        palette, GlassContainer::Options{.radius = kCardRadius, .inset = std::nullopt}, body());
     card_->setObjectName(QStringLiteral("aboutCard"));
     column_ = new CentredColumn(palette);
+    column_->setPadding(QMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV));
     card_->setChild(column_);
 
     column_->addItem(new LogoImage(kLogoSize), 0);

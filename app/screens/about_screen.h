@@ -35,6 +35,7 @@ public:
 
     // The parts, for the owner's tests (also by object name: "aboutCard", "websiteButton").
     GlassContainer* card() const { return card_; }
+    CentredColumn* column() const { return column_; }
     PillButton* websiteButton() const { return website_; }
 
 protected:

@@ -41,12 +41,10 @@ ProfileScreen::ProfileScreen(const PictavoPalette& palette, const QString& displ
       actions_(std::move(actions)),
       askName_(std::move(askName)) {
     card_ = new GlassContainer(
-        palette,
-        GlassContainer::Options{.radius = kCardRadius,
-                                .inset = QMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV)},
-        body());
+        palette, GlassContainer::Options{.radius = kCardRadius, .inset = std::nullopt}, body());
     card_->setObjectName(QStringLiteral("profileCard"));
     column_ = new CentredColumn(palette);
+    column_->setPadding(QMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV));
     card_->setChild(column_);
 
     auto* avatar = new Avatar;

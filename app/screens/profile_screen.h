@@ -52,6 +52,7 @@ public:
     // The parts, for the owner's tests (also by object name: "profileCard", "avatar", "nameText",
     // "editNameButton", "signInStatus", "signInButton").
     GlassContainer* card() const { return card_; }
+    CentredColumn* column() const { return column_; }
     TextBlock* nameText() const { return name_; }
     QWidget* editButton() const { return edit_; }
     DotLabel* status() const { return status_; }
