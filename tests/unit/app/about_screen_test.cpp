@@ -22,36 +22,11 @@ namespace pictavo {
 namespace {
 
 using look_test::colorDistance;
+using look_test::countNear;
 using look_test::grabImage;
+using look_test::inScreen;
+using look_test::nearest;
 using look_test::snapshot;
-
-int countNear(const QImage& image, QRect area, QColor colour, int tolerance) {
-    int n = 0;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            n += colorDistance(image.pixelColor(x, y), colour) <= tolerance;
-        }
-    }
-    return n;
-}
-
-// How close the pixel of `area` nearest to `colour` comes to it (thin text seldom reaches its
-// colour in more than a few pixels).
-int nearest(const QImage& image, QRect area, QColor colour) {
-    int best = 255;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            best = std::min(best, colorDistance(image.pixelColor(x, y), colour));
-        }
-    }
-    return best;
-}
-
-QRect inScreen(const QWidget* widget, const QWidget* screen) {
-    return QRect(widget->mapTo(screen, QPoint(0, 0)), widget->size());
-}
 
 class AboutScreenTest : public ::testing::Test {
 protected:

@@ -21,7 +21,9 @@ namespace pictavo {
 namespace {
 
 using look_test::colorDistance;
+using look_test::countNear;
 using look_test::grabImage;
+using look_test::inScreen;
 using look_test::snapshot;
 
 const QString kLabel = QStringLiteral("Ctrl+Shift+S");
@@ -59,26 +61,6 @@ protected:
 
     Calls calls;
 };
-
-// Pixels of `image` inside `area` that are within `tolerance` of `colour`.
-int countNear(const QImage& image, QRect area, QColor colour, int tolerance = 10) {
-    int n = 0;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            n += colorDistance(image.pixelColor(x, y), colour) <= tolerance;
-        }
-    }
-    return n;
-}
-
-QRect inScreen(const QWidget* widget, const QWidget* screen, QRect local) {
-    return QRect(widget->mapTo(screen, local.topLeft()), local.size());
-}
-
-QRect inScreen(const QWidget* widget, const QWidget* screen) {
-    return inScreen(widget, screen, widget->rect());
-}
 
 // --- Look ----------------------------------------------------------------------------------------
 

@@ -64,6 +64,39 @@ inline QColor expectedGradient(bool dark, QSizeF size, QPointF at) {
     return t <= 0.55 ? mix(s0, s1, t / 0.55) : mix(s1, s2, (t - 0.55) / 0.45);
 }
 
+// Pixels of `image` inside `area` that are within `tolerance` of `colour`.
+inline int countNear(const QImage& image, QRect area, QColor colour, int tolerance = 10) {
+    int n = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            n += colorDistance(image.pixelColor(x, y), colour) <= tolerance;
+        }
+    }
+    return n;
+}
+
+// How close the pixel of `area` nearest to `colour` comes to it (thin text seldom reaches its
+// colour in more than a few pixels).
+inline int nearest(const QImage& image, QRect area, QColor colour) {
+    int best = 255;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            best = std::min(best, colorDistance(image.pixelColor(x, y), colour));
+        }
+    }
+    return best;
+}
+
+// Where `local` of `widget` lies in `screen`'s coordinates (the whole widget by default).
+inline QRect inScreen(const QWidget* widget, const QWidget* screen, QRect local) {
+    return QRect(widget->mapTo(screen, local.topLeft()), local.size());
+}
+inline QRect inScreen(const QWidget* widget, const QWidget* screen) {
+    return inScreen(widget, screen, widget->rect());
+}
+
 // Every test binary that draws text loads the application fonts first.
 inline void ensureFonts() {
     static const bool loaded = loadAppFonts();

@@ -13,26 +13,13 @@
 namespace pictavo {
 namespace {
 
-using look_test::colorDistance;
+using look_test::countNear;
 using look_test::grabImage;
 
 constexpr PhysicalKey kK = PhysicalKey::keyboard(0x0E);
 
 AppSettings withPreset(const std::string& id) {
     return AppSettings().copyWith({.hotKeyPresetId = id});
-}
-
-// Counts the pixels of `image` within `rect` that are close to `color`.
-int pixelsNear(const QImage& image, const QRect& rect, const QColor& color, int tolerance = 40) {
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            if (colorDistance(image.pixelColor(x, y), color) <= tolerance) {
-                ++count;
-            }
-        }
-    }
-    return count;
 }
 
 class MacPreferencesScreenTest : public ::testing::Test {
@@ -124,9 +111,9 @@ TEST_F(MacPreferencesScreenTest, TheLabelIsAccentAndThePlaceholderMutedInBothThe
         auto none = make(withPreset("none"), palette);
         const QImage setImage = grabImage(*set->shortcutField());
         const QImage noneImage = grabImage(*none->shortcutField());
-        EXPECT_GT(pixelsNear(setImage, setImage.rect(), palette.accent()), 10);
-        EXPECT_EQ(pixelsNear(noneImage, noneImage.rect(), palette.accent(), 12), 0);
-        EXPECT_GT(pixelsNear(noneImage, noneImage.rect(), palette.textMuted()), 10);
+        EXPECT_GT(countNear(setImage, setImage.rect(), palette.accent(), 40), 10);
+        EXPECT_EQ(countNear(noneImage, noneImage.rect(), palette.accent(), 12), 0);
+        EXPECT_GT(countNear(noneImage, noneImage.rect(), palette.textMuted(), 40), 10);
         EXPECT_GE(set->shortcutField()->width(), ShortcutField::kMinWidth);
     }
 }

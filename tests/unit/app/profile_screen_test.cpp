@@ -27,23 +27,10 @@ namespace pictavo {
 namespace {
 
 using look_test::colorDistance;
+using look_test::countNear;
 using look_test::grabImage;
+using look_test::inScreen;
 using look_test::snapshot;
-
-int countNear(const QImage& image, QRect area, QColor colour, int tolerance) {
-    int n = 0;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            n += colorDistance(image.pixelColor(x, y), colour) <= tolerance;
-        }
-    }
-    return n;
-}
-
-QRect inScreen(const QWidget* widget, const QWidget* screen) {
-    return QRect(widget->mapTo(screen, QPoint(0, 0)), widget->size());
-}
 
 QColor mix(QColor a, QColor b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),

@@ -20,6 +20,7 @@ namespace pictavo {
 namespace {
 
 using look_test::colorDistance;
+using look_test::countNear;
 using look_test::grabImage;
 using look_test::snapshot;
 
@@ -191,18 +192,6 @@ TEST_F(RenameDialogTest, TheWindowGoingAwayAnswersNothing) {
     waitForAnswer();
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, Answer(std::nullopt));
-}
-
-// Pixels of `image` inside `area` within `tolerance` of `colour`.
-int countNear(const QImage& image, QRect area, QColor colour, int tolerance) {
-    int n = 0;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            n += colorDistance(image.pixelColor(x, y), colour) <= tolerance;
-        }
-    }
-    return n;
 }
 
 TEST_F(RenameDialogTest, FocusedFieldHasAnAccentUnderlineAndCursorInBothThemes) {
