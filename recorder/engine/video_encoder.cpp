@@ -59,7 +59,9 @@ void applyCodecOptions(AVCodecContext* context, const VideoEncoderConfig& config
         setPrivate(context, "x265-params", "log-level=error:scenecut=0");
     } else {
         setPrivate(context, "preset", "veryfast");
-        setPrivate(context, "sc_threshold", "0");
+        // Scene cuts are a generic context option that the wrapper's private options never see
+        // (setting it there did nothing); x264 takes it directly.
+        setPrivate(context, "x264-params", "scenecut=0");
     }
     // Key frames only where the schedule puts them: the encoders' scene-cut guesses fire at
     // random on a still screen and would make the spacing the user chose meaningless.
