@@ -3,6 +3,7 @@
 // scene keeps the whole screen changing; then how long stop() takes to finish a one-minute file.
 // Run under an X session (and a sound server for the sound cases), e.g.
 //   scripts/with-x-session.sh scripts/with-pulse-session.sh build/bench/recording_load [seconds]
+//       [--busy] [--finish]
 #include <sys/resource.h>
 
 #include <xcb/xcb.h>
@@ -30,11 +31,12 @@ double cpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A full-screen window whose bands of colour move every 10 ms, drawn by the X server, so every
-// frame differs as in a video or a scrolling page.
+// A full-screen window drawn by the X server every 10 ms: either bands of colour that all move,
+// so every pixel changes in every frame (the worst case, a full-screen video), or a box sliding
+// over a still picture (a desktop where one thing moves).
 class MovingScene {
 public:
-    MovingScene() : thread_([this] { run(); }) {}
+    explicit MovingScene(bool busy) : busy_(busy), thread_([this] { run(); }) {}
     ~MovingScene() {
         stop_ = true;
         thread_.join();
@@ -54,14 +56,16 @@ private:
         const xcb_gcontext_t gc = xcb_generate_id(c);
         xcb_create_gc(c, gc, window, 0, nullptr);
         for (int step = 0; !stop_; ++step) {
-            for (int band = 0; band < 24; ++band) {
-                const uint32_t colour = static_cast<uint32_t>((band * 40 + step * 7) % 256) << 16 |
-                                        static_cast<uint32_t>((band * 90 + step * 3) % 256) << 8 |
-                                        static_cast<uint32_t>((step * 5) % 256);
+            if (busy_ || step == 0) {
+                paintBands(c, window, gc, screen, step);
+            }
+            if (!busy_) {
+                // A 400 x 300 box sliding over a still desktop, as a dragged window or a video
+                // in a corner: most of the screen stays the same from frame to frame.
+                const uint32_t colour = 0x00E0A020u + static_cast<uint32_t>(step % 64);
                 xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-                const int16_t y = static_cast<int16_t>((band * 45 + step * 4) % 1080);
-                const xcb_rectangle_t rect{0, y, screen->width_in_pixels, 45};
-                xcb_poly_fill_rectangle(c, window, gc, 1, &rect);
+                const xcb_rectangle_t box{static_cast<int16_t>((step * 6) % 1500), 300, 400, 300};
+                xcb_poly_fill_rectangle(c, window, gc, 1, &box);
             }
             xcb_flush(c);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -69,6 +73,20 @@ private:
         xcb_disconnect(c);
     }
 
+    static void paintBands(xcb_connection_t* c, xcb_window_t window, xcb_gcontext_t gc,
+                           const xcb_screen_t* screen, int step) {
+        for (int band = 0; band < 24; ++band) {
+            const uint32_t colour = static_cast<uint32_t>((band * 40 + step * 7) % 256) << 16 |
+                                    static_cast<uint32_t>((band * 90 + step * 3) % 256) << 8 |
+                                    static_cast<uint32_t>((step * 5) % 256);
+            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+            const int16_t y = static_cast<int16_t>((band * 45 + step * 4) % 1080);
+            const xcb_rectangle_t rect{0, y, screen->width_in_pixels, 45};
+            xcb_poly_fill_rectangle(c, window, gc, 1, &rect);
+        }
+    }
+
+    bool busy_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -144,9 +162,11 @@ int main(int argc, char** argv) {
     const bool sound = std::getenv("PULSE_SERVER") != nullptr;
     const std::string folder = std::filesystem::temp_directory_path() / "pictavo-recording-load";
     std::filesystem::create_directories(folder);
-    MovingScene scene;
+    const bool busy = argc > 2 && std::string(argv[2]) == "--busy";
+    MovingScene scene(busy);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::printf("%d s per case, 1920 x 1080, x264 veryfast\n", seconds);
+    std::printf("%d s per case, 1920 x 1080, x264 veryfast, %s scene\n", seconds,
+                busy ? "every pixel moving" : "one box moving");
     const std::vector<Case> cases{
         {"30 fps", 30, false, false},
         {"30 fps, sound + overlay", 30, sound, true},
@@ -156,7 +176,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         run(c, seconds, folder);
     }
-    if (argc > 2 && std::string(argv[2]) == "--finish") {
+    if (argc > 2 && std::string(argv[argc - 1]) == "--finish") {
         finishTime(folder);
     }
     std::filesystem::remove_all(folder);
