@@ -1,5 +1,9 @@
 #include "recorder/plugin/recorder_plugin.h"
 
+#include <QScopeGuard>
+
+#include "core/async/background_work.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -83,13 +87,16 @@ RecorderPlugin::~RecorderPlugin() {
 }
 
 Task<EncodableValue> RecorderPlugin::handle(MethodCall call) {
-    // The engine answers at once; nothing here waits, so no call overlaps another.
+    // Starting, finishing a file and asking the sound server take time, so they run on a pool
+    // thread while the window goes on; every other call answers at once.
     try {
         if (call.method == "start") {
-            co_return start(call.arguments);
+            EncodableValue reply = co_await start(std::move(call.arguments));
+            co_return reply;
         }
         if (call.method == "stop") {
-            co_return stop();
+            EncodableValue reply = co_await stop();
+            co_return reply;
         }
         if (call.method == "pause" || call.method == "resume") {
             co_return pauseOrResume(call.method);
@@ -101,7 +108,8 @@ Task<EncodableValue> RecorderPlugin::handle(MethodCall call) {
             co_return setClickThrough(call.arguments);
         }
         if (call.method == "listAudioDevices") {
-            co_return listAudioDevices();
+            EncodableValue reply = co_await listAudioDevices();
+            co_return reply;
         }
     } catch (const RecordingError& e) {
         throw recorderError(e.what());
@@ -109,7 +117,7 @@ Task<EncodableValue> RecorderPlugin::handle(MethodCall call) {
     throw MissingPluginError::forMethod(call.method, kName);
 }
 
-EncodableValue RecorderPlugin::start(const EncodableValue& arguments) {
+Task<EncodableValue> RecorderPlugin::start(EncodableValue arguments) {
     const ArgumentReader args(arguments, "start");
     if (args.boolean("monitorAtCursor")) {
         throw args.error("recording the monitor under the pointer is not supported; give the area");
@@ -117,11 +125,15 @@ EncodableValue RecorderPlugin::start(const EncodableValue& arguments) {
     const LogicalRect rect = region(args);
     RecordingOptions options = recordingOptions(args);
     reportFailure(/*forget=*/true);
-    if (session_) {
+    if (session_ || starting_) {
         throw PlatformError("busy", "a recording is already running; stop it first");
     }
     options.area = deviceArea(rect, window_.placement());
-    session_ = engine_.start(options);
+    starting_ = true;
+    const auto done = qScopeGuard([this] { starting_ = false; });
+    std::unique_ptr<RecordingSession> session =
+        co_await inBackground([this, &options] { return engine_.start(options); });
+    session_ = std::move(session);
     area_ = options.area;
     if (pendingOverlay_) {
         const Overlay overlay = std::exchange(pendingOverlay_, std::nullopt).value();
@@ -129,23 +141,25 @@ EncodableValue RecorderPlugin::start(const EncodableValue& arguments) {
     }
     updateBlending();
     const RecordingInfo info = session_->info();
-    return EncodableMap{{"width", info.width}, {"height", info.height}, {"codec", info.codec}};
+    co_return EncodableMap{{"width", info.width}, {"height", info.height}, {"codec", info.codec}};
 }
 
-EncodableValue RecorderPlugin::stop() {
+Task<EncodableValue> RecorderPlugin::stop() {
     running("stop");
-    const std::unique_ptr<RecordingSession> session = std::move(session_);
+    // Taken out first: calls that come while the file is being finished find no recording.
+    const std::shared_ptr<RecordingSession> session = std::move(session_);
     const std::optional<std::string> failure = session->failure();
+    std::optional<std::string> stopError;
     try {
-        session->stop();
+        co_await inBackground([session] { session->stop(); });
     } catch (const RecordingError& e) {
-        // What ended the recording first is what the user needs to hear about.
-        throw recorderError(failure.value_or(e.what()));
+        stopError = e.what();
     }
-    if (failure) {
-        throw recorderError(*failure);
+    // What ended the recording first is what the user needs to hear about.
+    if (failure || stopError) {
+        throw recorderError(failure.value_or(stopError.value_or(std::string())));
     }
-    return EncodableValue();
+    co_return EncodableValue();
 }
 
 EncodableValue RecorderPlugin::pauseOrResume(const std::string& method) {
@@ -204,15 +218,17 @@ EncodableValue RecorderPlugin::setClickThrough(const EncodableValue& arguments) 
     return EncodableValue();
 }
 
-EncodableValue RecorderPlugin::listAudioDevices() {
+Task<EncodableValue> RecorderPlugin::listAudioDevices() {
+    const std::vector<AudioDevice> found =
+        co_await inBackground([this] { return engine_.listAudioDevices(); });
     EncodableList devices;
-    for (const AudioDevice& device : engine_.listAudioDevices()) {
+    for (const AudioDevice& device : found) {
         devices.emplace_back(EncodableMap{{"id", device.id},
                                           {"name", device.name},
                                           {"isOutput", device.isOutput},
                                           {"isDefault", device.isDefault}});
     }
-    return devices;
+    co_return devices;
 }
 
 RecordingSession& RecorderPlugin::running(const std::string& method) {

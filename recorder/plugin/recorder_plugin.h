@@ -79,12 +79,12 @@ private:
     };
 
     Task<EncodableValue> handle(MethodCall call);
-    EncodableValue start(const EncodableValue& arguments);
-    EncodableValue stop();
+    Task<EncodableValue> start(EncodableValue arguments);
+    Task<EncodableValue> stop();
     EncodableValue pauseOrResume(const std::string& method);
     EncodableValue setOverlay(const EncodableValue& arguments);
     EncodableValue setClickThrough(const EncodableValue& arguments);
-    EncodableValue listAudioDevices();
+    Task<EncodableValue> listAudioDevices();
 
     RecordingSession& running(const std::string& method);
     // Throws "recorder" with the reason when the recording ended on its own; it then is gone.
@@ -95,6 +95,8 @@ private:
     RecordingEngine& engine_;
     RecordingWindow& window_;
     std::unique_ptr<RecordingSession> session_;
+    // A "start" is opening the recording on a pool thread.
+    bool starting_ = false;
     CaptureArea area_;
     // The image sent before the recording started, for the recording to start with.
     std::optional<Overlay> pendingOverlay_;

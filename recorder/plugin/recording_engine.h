@@ -12,7 +12,8 @@
 
 namespace pictavo::recorder {
 
-// A running recording. Dropping it stops the recording.
+// A running recording. Dropping it stops the recording. stop() is called on a pool thread, when
+// nothing else uses the session any more.
 class RecordingSession {
 public:
     virtual ~RecordingSession() = default;
@@ -36,7 +37,8 @@ class RecordingEngine {
 public:
     virtual ~RecordingEngine() = default;
 
-    // Returns once the recording writes into options.path. Throws RecordingError.
+    // Returns once the recording writes into options.path. Throws RecordingError. Called on a
+    // pool thread, as is listAudioDevices: both may take a while.
     virtual std::unique_ptr<RecordingSession> start(const RecordingOptions& options) = 0;
     // Outputs (whose sound is recorded as the computer's) and microphones. Throws RecordingError.
     virtual std::vector<AudioDevice> listAudioDevices() = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include <stdexcept>
 
 #include "core/async/block_on.h"
@@ -20,6 +23,7 @@ struct SessionRecord {
     int overlayHeight = -1;
     std::vector<bool> blending;
     bool destroyed = false;
+    std::thread::id stoppedOn;
 };
 
 class FakeSession : public RecordingSession {
@@ -31,6 +35,7 @@ public:
     void pause() override { record_.calls.push_back("pause"); }
     void resume() override { record_.calls.push_back("resume"); }
     void stop() override {
+        record_.stoppedOn = std::this_thread::get_id();
         record_.calls.push_back("stop");
         if (record_.stopError) {
             throw RecordingError(*record_.stopError);
@@ -52,6 +57,10 @@ private:
 class FakeEngine : public RecordingEngine {
 public:
     std::unique_ptr<RecordingSession> start(const RecordingOptions& options) override {
+        startedOn = std::this_thread::get_id();
+        if (gate.valid()) {
+            gate.wait();
+        }
         started.push_back(options);
         if (startError) {
             throw RecordingError(*startError);
@@ -73,6 +82,9 @@ public:
     std::optional<std::string> startError;
     std::vector<AudioDevice> devices;
     std::optional<std::string> devicesError;
+    std::thread::id startedOn;
+    // When set, a start waits for it: a recorder that takes its time to open.
+    std::shared_future<void> gate;
 };
 
 class FakeRecordingWindow : public RecordingWindow {
@@ -468,6 +480,23 @@ TEST_F(RecorderPluginTest, ARecordingStillRunningStopsWithThePlugin) {
     local.reset();
     EXPECT_TRUE(engine.last().destroyed);
     EXPECT_THROW(call("stop"), MissingPluginError);
+}
+
+TEST_F(RecorderPluginTest, StartAndStopRunOffTheEventLoopAndASecondStartMeanwhileIsBusy) {
+    std::promise<void> open;
+    engine.gate = open.get_future().share();
+    Task<EncodableValue> first = client.invokeMethod("start", startArguments());
+    // The first start waits on a pool thread; the event loop answers the second at once.
+    const PlatformError busy = failure("start", startArguments());
+    EXPECT_EQ(busy.code(), "busy");
+    EXPECT_FALSE(first.isDone());
+    open.set_value();
+    blockOn(std::move(first));
+    EXPECT_NE(engine.startedOn, std::this_thread::get_id());
+    call("stop");
+    ASSERT_EQ(engine.sessions.size(), 1u);
+    EXPECT_NE(engine.sessions[0]->stoppedOn, std::this_thread::get_id());
+    EXPECT_NE(engine.sessions[0]->stoppedOn, std::thread::id());
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "core/async/background_work.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "core/async/block_on.h"
+#include "core/async/task.h"
+
+namespace pictavo {
+namespace {
+
+Task<int> twice(int value, std::thread::id& ranOn) {
+    const int result = co_await inBackground([&] {
+        ranOn = std::this_thread::get_id();
+        return value * 2;
+    });
+    co_return result;
+}
+
+TEST(BackgroundWorkTest, AnswersOnTheEventLoopWithTheValueComputedOnAnotherThread) {
+    std::thread::id ranOn;
+    EXPECT_EQ(blockOn(twice(21, ranOn)), 42);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_NE(ranOn, std::thread::id());
+}
+
+Task<void> failing() {
+    co_await inBackground([] { throw std::runtime_error("the disk is full"); });
+}
+
+TEST(BackgroundWorkTest, RethrowsTheFailureInTheAwaitingCoroutine) {
+    try {
+        blockOn(failing());
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the disk is full");
+    }
+}
+
+// The work waits for the event loop to run a timer; were the loop held up meanwhile, it would
+// give up after two seconds and say so.
+Task<bool> waitForTheLoop(const std::atomic<bool>& ticked) {
+    const bool seen = co_await inBackground([&ticked] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!ticked && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ticked.load();
+    });
+    co_return seen;
+}
+
+TEST(BackgroundWorkTest, TheEventLoopRunsWhileTheWorkDoes) {
+    std::atomic<bool> ticked{false};
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(blockOn(waitForTheLoop(ticked)));
+}
+
+}  // namespace
+}  // namespace pictavo
