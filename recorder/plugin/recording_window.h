@@ -25,12 +25,12 @@ struct WindowPlacement {
     friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
-// The application's window while it records: it shows the live marks over the recorded area
-// and lets the pointer through to the programs beneath except where its controls are.
 // The rectangle on the X screen, in device pixels, that a rectangle of the window covers. Both
 // edges are rounded, so rectangles that touch in logical pixels still touch on the screen.
 CaptureArea deviceArea(const LogicalRect& rect, const WindowPlacement& placement);
 
+// The application's window while it records: it shows the live marks over the recorded area
+// and lets the pointer through to the programs beneath except where its controls are.
 class RecordingWindow {
 public:
     virtual ~RecordingWindow() = default;
