@@ -19,7 +19,9 @@ namespace pictavo {
 // a file, opening a device) is made without freezing the window.
 //
 // The call may capture the awaiting frame's locals by reference: the frame waits for it. Should
-// the frame be destroyed first (the program ending), nothing is resumed.
+// the frame be destroyed first (the program ending), nothing is resumed. Keep the awaitable in a
+// named local (`auto work = inBackground(...); co_await work;`): GCC 12 destroys the temporaries
+// of a co_await expression twice, and a lambda holding a shared_ptr would be freed early.
 template <typename T>
 class BackgroundWork {
 public:

@@ -131,8 +131,9 @@ Task<EncodableValue> RecorderPlugin::start(EncodableValue arguments) {
     options.area = deviceArea(rect, window_.placement());
     starting_ = true;
     const auto done = qScopeGuard([this] { starting_ = false; });
-    std::unique_ptr<RecordingSession> session =
-        co_await inBackground([this, &options] { return engine_.start(options); });
+    // Awaited as a named local: GCC 12 destroys lambda temporaries of a co_await expression twice.
+    auto opening = inBackground([this, &options] { return engine_.start(options); });
+    std::unique_ptr<RecordingSession> session = co_await opening;
     session_ = std::move(session);
     area_ = options.area;
     if (pendingOverlay_) {
@@ -151,7 +152,8 @@ Task<EncodableValue> RecorderPlugin::stop() {
     const std::optional<std::string> failure = session->failure();
     std::optional<std::string> stopError;
     try {
-        co_await inBackground([session] { session->stop(); });
+        auto finishing = inBackground([session] { session->stop(); });
+        co_await finishing;
     } catch (const RecordingError& e) {
         stopError = e.what();
     }
@@ -219,8 +221,8 @@ EncodableValue RecorderPlugin::setClickThrough(const EncodableValue& arguments) 
 }
 
 Task<EncodableValue> RecorderPlugin::listAudioDevices() {
-    const std::vector<AudioDevice> found =
-        co_await inBackground([this] { return engine_.listAudioDevices(); });
+    auto listing = inBackground([this] { return engine_.listAudioDevices(); });
+    const std::vector<AudioDevice> found = co_await listing;
     EncodableList devices;
     for (const AudioDevice& device : found) {
         devices.emplace_back(EncodableMap{{"id", device.id},

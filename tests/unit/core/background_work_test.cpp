@@ -16,10 +16,11 @@ namespace pictavo {
 namespace {
 
 Task<int> twice(int value, std::thread::id& ranOn) {
-    const int result = co_await inBackground([&] {
+    auto work = inBackground([&] {
         ranOn = std::this_thread::get_id();
         return value * 2;
     });
+    const int result = co_await work;
     co_return result;
 }
 
@@ -31,7 +32,8 @@ TEST(BackgroundWorkTest, AnswersOnTheEventLoopWithTheValueComputedOnAnotherThrea
 }
 
 Task<void> failing() {
-    co_await inBackground([] { throw std::runtime_error("the disk is full"); });
+    auto work = inBackground([] { throw std::runtime_error("the disk is full"); });
+    co_await work;
 }
 
 TEST(BackgroundWorkTest, RethrowsTheFailureInTheAwaitingCoroutine) {
@@ -46,13 +48,14 @@ TEST(BackgroundWorkTest, RethrowsTheFailureInTheAwaitingCoroutine) {
 // The work waits for the event loop to run a timer; were the loop held up meanwhile, it would
 // give up after two seconds and say so.
 Task<bool> waitForTheLoop(const std::atomic<bool>& ticked) {
-    const bool seen = co_await inBackground([&ticked] {
+    auto work = inBackground([&ticked] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!ticked && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return ticked.load();
     });
+    const bool seen = co_await work;
     co_return seen;
 }
 
