@@ -1,10 +1,10 @@
 #include "app/components/settings_row.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/components/role_label.h"
 #include "app/theme/text_styles.h"
 
 namespace pictavo {
@@ -19,8 +19,8 @@ constexpr int kRadioGap = 16;
 SettingsRow::SettingsRow(const PictavoPalette& palette, const QString& title, Options options,
                          std::function<void()> onTap, QWidget* parent)
     : InkButton(palette, parent), options_(options) {
-    titleLabel_ = new QLabel(title);
-    titleLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    titleLabel_ =
+        new RoleLabel(palette, title, PaletteRole::textPrimary, TextStyle().withSize(13).font());
     build(titleLabel_);
     setOnTap(std::move(onTap));
 }
@@ -40,21 +40,10 @@ void SettingsRow::build(QWidget* title) {
     layout_->setContentsMargins(left, 0, kPaddingH, 0);
     layout_->setSpacing(8);
     layout_->addWidget(title, 1);
-    styleTitle();
     setMinimumHeight(kHeight);
 }
 
-void SettingsRow::styleTitle() {
-    if (titleLabel_) {
-        const TextStyle style = TextStyle().withSize(13);
-        titleLabel_->setFont(style.font());
-        titleLabel_->setStyleSheet(
-            QString("color: %1;").arg(palette_.textPrimary().name(QColor::HexArgb)));
-    }
-}
-
 void SettingsRow::onPaletteChanged() {
-    styleTitle();
     applyPictavoPalette(title_, palette_);
     if (trailing_) {
         applyPictavoPalette(trailing_, palette_);

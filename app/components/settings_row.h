@@ -6,9 +6,10 @@
 #include "app/components/ink_button.h"
 
 class QHBoxLayout;
-class QLabel;
 
 namespace pictavo {
+
+class RoleLabel;
 
 // A dense list row of a settings card: 48 px high, 16 px in on both sides, an optional radio in
 // front, the title (a text or a widget of the caller's) and an optional trailing widget. The whole
@@ -51,12 +52,11 @@ protected:
 
 private:
     void build(QWidget* title);
-    void styleTitle();
 
     Options options_;
     QHBoxLayout* layout_ = nullptr;
     QPointer<QWidget> title_;
-    QLabel* titleLabel_ = nullptr;
+    RoleLabel* titleLabel_ = nullptr;
     QPointer<QWidget> trailing_;
 };
 

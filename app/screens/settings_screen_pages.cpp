@@ -6,6 +6,7 @@
 
 #include "app/components/glass_container.h"
 #include "app/components/hairline_divider.h"
+#include "app/components/role_label.h"
 #include "app/components/section_label.h"
 #include "app/components/settings_row.h"
 #include "app/components/text_link_button.h"
@@ -52,10 +53,6 @@ SettingsRow::Radio radioFor(bool on) {
     return on ? SettingsRow::Radio::on : SettingsRow::Radio::off;
 }
 
-QString textColorSheet(const QColor& color) {
-    return QString("color: %1;").arg(color.name(QColor::HexArgb));
-}
-
 }  // namespace
 
 QWidget* SettingsScreen::generalTab() {
@@ -82,9 +79,8 @@ QWidget* SettingsScreen::generalTab() {
     title->setAttribute(Qt::WA_TranslucentBackground);
     auto* titleLayout = new QHBoxLayout(title);
     titleLayout->setContentsMargins(0, 0, 0, 0);
-    general_.customLabel = new QLabel;
-    general_.customLabel->setFont(TextStyle().withSize(13).font());
-    general_.customLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    general_.customLabel = new RoleLabel(pictavoPalette(), QString(), PaletteRole::textPrimary,
+                                         TextStyle().withSize(13).font());
     titleLayout->addWidget(general_.customLabel);
     titleLayout->addStretch(1);
     general_.custom = new SettingsRow(
@@ -126,7 +122,6 @@ void SettingsScreen::refreshCustomRow() {
     const std::optional<std::string> recorded = recordedHotKeyLabel(draft_);
     general_.customLabel->setText(recorded ? QString::fromStdString(*recorded)
                                            : QStringLiteral("Custom\u2026"));
-    general_.customLabel->setStyleSheet(textColorSheet(pictavoPalette().textPrimary()));
     const QString buttonText = has ? QStringLiteral("Change") : QStringLiteral("Record");
     if (!general_.customButton || general_.customButton->options().text != buttonText) {
         if (general_.customButton) {
@@ -188,11 +183,9 @@ QWidget* SettingsScreen::saveFolderTab() {
     saveFolder_.row =
         new SettingsRow(pictavoPalette(), QString(), {}, [this] { pickSaveDirectory().detach(); });
     saveFolder_.row->setObjectName(QStringLiteral("saveFolderRow"));
-    auto* chevron = new QLabel(QString(QChar(icons::chevronRight)));
-    chevron->setObjectName(QStringLiteral("chevron"));
-    chevron->setFont(iconFont(18));
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    saveFolder_.row->setTrailing(chevron);
+    saveFolder_.row->setTrailing(new RoleLabel(pictavoPalette(),
+                                               QString(QChar(icons::chevronRight)),
+                                               PaletteRole::textMuted, iconFont(18)));
     addSection(layout, pictavoPalette(), QStringLiteral("DEFAULT SAVE FOLDER"), icons::folder,
                card(pictavoPalette(), {saveFolder_.row}));
     refreshSaveFolder();
@@ -206,9 +199,6 @@ void SettingsScreen::refreshSaveFolder() {
     auto* title = qobject_cast<QLabel*>(saveFolder_.row->titleWidget());
     title->setText(draft_.saveDirectory() ? QString::fromStdString(*draft_.saveDirectory())
                                           : QStringLiteral("Ask me every time"));
-    if (auto* chevron = saveFolder_.row->findChild<QLabel*>(QStringLiteral("chevron"))) {
-        chevron->setStyleSheet(textColorSheet(pictavoPalette().textMuted()));
-    }
 }
 
 QWidget* SettingsScreen::recordingTab() {
