@@ -37,6 +37,7 @@ AacEncoder::AacEncoder() : frame_(av_frame_alloc()), packet_(av_packet_alloc()) 
     // MP4 keeps the decoder configuration in the header, not in every packet.
     c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     check(avcodec_open2(&c, codec, nullptr), "open");
+    nextPts_ = c.initial_padding;
 
     frame_->format = c.sample_fmt;
     frame_->sample_rate = c.sample_rate;

@@ -13,8 +13,13 @@ extern "C" {
 
 namespace pictavo::recorder {
 
-// FFmpeg's own AAC encoder at 48 kHz stereo, fed interleaved float samples of any length. Time
-// stamps count samples from the first one given (the context's time base is 1/48000).
+// FFmpeg's own AAC encoder at 48 kHz stereo, fed interleaved float samples of any length.
+//
+// A decoder's output starts with `primingFrames()` of the encoder's warm-up before the first
+// sample given. Fragmented MP4 has no way to skip them (its edit list is written before the
+// first packet), so the first sample given is stamped at primingFrames(): packets start at 0,
+// and the decoded sound plays exactly at the time stamps of what was fed in. The caller feeds
+// from that frame on. The context's time base is 1/48000.
 class AacEncoder {
 public:
     static constexpr int kSampleRate = 48000;
@@ -23,6 +28,7 @@ public:
 
     AacEncoder();
     const AVCodecContext* context() const { return context_.get(); }
+    int64_t primingFrames() const { return context_->initial_padding; }
 
     void encode(std::span<const float> interleaved, const PacketSink& sink);
     // Encodes what is left, as a shorter last frame, and drains the encoder.

@@ -1,6 +1,7 @@
 #include "recorder/engine/audio_mixer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pictavo::recorder {
 
@@ -12,17 +13,23 @@ AudioMixer::AudioMixer(int sourceCount, int64_t maxLagFrames, int64_t resyncFram
 void AudioMixer::deliver(int sourceIndex, int64_t estimatedStartFrame,
                          std::span<const float> samples) {
     Source& source = sources_.at(static_cast<size_t>(sourceIndex));
-    if (!source.anchored || estimatedStartFrame > source.nextFrame + resyncFrames_) {
+    if (!source.anchored || std::abs(estimatedStartFrame - source.nextFrame) > resyncFrames_) {
         source.anchored = true;
         source.nextFrame = estimatedStartFrame;
     }
-    if (source.buffer.empty()) {
-        source.bufferStart = source.nextFrame;
-    }
     const int64_t bufferEnd =
         source.bufferStart + static_cast<int64_t>(source.buffer.size()) / kChannels;
-    source.buffer.insert(source.buffer.end(),
-                         static_cast<size_t>((source.nextFrame - bufferEnd) * kChannels), 0.0f);
+    if (source.buffer.empty() || source.nextFrame < source.bufferStart) {
+        source.buffer.clear();
+        source.bufferStart = source.nextFrame;
+    } else if (source.nextFrame < bufferEnd) {
+        // Moved back: the newer estimate wins over what was queued for these frames.
+        source.buffer.resize(
+            static_cast<size_t>((source.nextFrame - source.bufferStart) * kChannels));
+    } else {
+        source.buffer.insert(source.buffer.end(),
+                             static_cast<size_t>((source.nextFrame - bufferEnd) * kChannels), 0.0f);
+    }
     source.buffer.insert(source.buffer.end(), samples.begin(), samples.end());
     source.nextFrame += static_cast<int64_t>(samples.size()) / kChannels;
 }

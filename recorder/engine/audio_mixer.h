@@ -9,16 +9,19 @@ namespace pictavo::recorder {
 
 // Places the blocks each sound source delivers on the recording's timeline and mixes them.
 // Positions are frames (one sample per channel) counted from the recording's origin. A source is
-// anchored where its first block was estimated to start and then placed by counting, because
-// arrival times jitter by whole blocks while the sample count does not; only a jump beyond
-// `resyncFrames` (data the server dropped) moves it on, leaving silence. Paused stretches are
-// cut out, so the output is the file's timeline. Not thread-safe.
+// anchored where its first block was estimated to start and then placed by counting, so the sound
+// stays whole; only when an estimate strays beyond `resyncFrames` from the count (data the
+// server dropped, a better estimate, a drifting sound card) is the source moved there, leaving
+// silence or giving up what was queued. Paused stretches are cut out, so the output is the
+// file's timeline. Not thread-safe.
 class AudioMixer {
 public:
     static constexpr int kChannels = 2;
 
     AudioMixer(int sourceCount, int64_t maxLagFrames, int64_t resyncFrames);
 
+    // Mixing begins at `frame` instead of the origin; what comes before is dropped.
+    void startAt(int64_t frame) { mixedUntil_ = frame; }
     // `samples` are interleaved stereo.
     void deliver(int source, int64_t estimatedStartFrame, std::span<const float> samples);
     void pause(int64_t frame);

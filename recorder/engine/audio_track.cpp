@@ -20,9 +20,9 @@ constexpr int64_t kRate = AacEncoder::kSampleRate;
 // Null sinks deliver up to 2 s at once and start up to 2 s late; waiting this long for a source
 // lets late blocks find their place.
 constexpr int64_t kMaxLagFrames = 3 * kRate;
-// Only a jump this large between a block's estimated time and its counted place is taken as
-// data the server dropped; smaller ones are jitter of the estimate.
-constexpr int64_t kResyncFrames = kRate;
+// How far a block's estimated time may stray from its counted place before the source is moved:
+// within this, sound and picture count as in step and the sound stays whole.
+constexpr int64_t kResyncFrames = kRate * 15 / 1000;
 // How long stopping waits for the last blocks of a source that is behind.
 constexpr auto kFinishWait = std::chrono::milliseconds(2500);
 
@@ -41,7 +41,10 @@ struct AudioTrack::Impl {
     Impl(const Sources& sources, Clock::time_point start)
         : origin(start),
           chosen(resolveSoundSources(pulse, sources)),
-          mixer(static_cast<int>(chosen.size()), kMaxLagFrames, kResyncFrames) {}
+          mixer(static_cast<int>(chosen.size()), kMaxLagFrames, kResyncFrames) {
+        // The encoder's warm-up fills the file's first moments in their place.
+        mixer.startAt(encoder.primingFrames());
+    }
 
     int64_t frameOf(Clock::time_point t) const {
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(t - origin);

@@ -10,6 +10,10 @@ namespace {
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_FLOAT32LE, 48000, 2};
 constexpr auto kFragment = std::chrono::milliseconds(20);
+constexpr int kFrameBytes = sizeof(float) * 2;
+// Long enough to outlast a busy spell in which every block comes late; short enough that a sound
+// card's clock, which may run 0.01 % apart from ours, drifts by no more than 2 ms in it.
+constexpr auto kTimelineWindow = std::chrono::seconds(20);
 
 bool settled(pa_stream_state_t state) {
     return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
@@ -19,7 +23,9 @@ bool settled(pa_stream_state_t state) {
 
 SourceStream::SourceStream(const PulseConnection& connection, const std::string& device,
                            const std::string& goneMessage, Receiver receiver)
-    : connection_(connection), receiver_(std::move(receiver)) {
+    : connection_(connection),
+      receiver_(std::move(receiver)),
+      timeline_(static_cast<int>(kSpec.rate), kTimelineWindow) {
     const PulseLock lock(connection_);
     stream_.reset(pa_stream_new(connection_.context(), "Pictavo recording", &kSpec, nullptr));
     if (!stream_) {
@@ -28,16 +34,15 @@ SourceStream::SourceStream(const PulseConnection& connection, const std::string&
     pa_stream_set_state_callback(stream_.get(), onState, this);
     pa_stream_set_read_callback(stream_.get(), onRead, this);
 
-    // A small fragment with ADJUST_LATENCY asks the source for short blocks; some (null sinks)
-    // still send seconds at a time, which the mixer's placement absorbs.
+    // A small fragment with ADJUST_LATENCY asks the source for short blocks, so they arrive
+    // right after capture; some sources still send seconds at a time, which counting absorbs.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(
         std::chrono::duration_cast<std::chrono::microseconds>(kFragment).count(), &kSpec));
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
     pa_stream_state_t state = PA_STREAM_UNCONNECTED;
-    if (pa_stream_connect_record(stream_.get(), device.c_str(), &attr, flags) >= 0) {
+    if (pa_stream_connect_record(stream_.get(), device.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) >=
+        0) {
         while (!settled(state = pa_stream_get_state(stream_.get()))) {
             connection_.wait();
         }
@@ -72,7 +77,8 @@ void SourceStream::readAvailable() {
     const void* data = nullptr;
     size_t bytes = 0;
     while (pa_stream_peek(stream_.get(), &data, &bytes) == 0 && bytes > 0) {
-        const Clock::time_point captured = capturedAt(now, bytes);
+        const Clock::time_point captured =
+            timeline_.place(now, static_cast<int64_t>(bytes / kFrameBytes));
         if (data) {
             receiver_(captured, {static_cast<const float*>(data), bytes / sizeof(float)});
         } else {
@@ -82,18 +88,6 @@ void SourceStream::readAvailable() {
         }
         pa_stream_drop(stream_.get());
     }
-}
-
-SourceStream::Clock::time_point SourceStream::capturedAt(Clock::time_point now,
-                                                         size_t bytes) const {
-    // The latency covers everything captured and not yet dropped by us, this block included;
-    // before the first timing update, the block's own length is the best guess.
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (pa_stream_get_latency(stream_.get(), &latency, &negative) < 0 || negative) {
-        latency = pa_bytes_to_usec(bytes, &kSpec);
-    }
-    return now - std::chrono::microseconds(latency);
 }
 
 }  // namespace pictavo::recorder

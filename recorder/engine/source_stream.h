@@ -6,14 +6,15 @@
 #include <span>
 #include <string>
 
+#include "recorder/engine/arrival_timeline.h"
 #include "recorder/engine/pulse_connection.h"
 
 namespace pictavo::recorder {
 
 // One record stream from the sound server: float stereo at 48 kHz in small fragments. Each block
-// is handed on with the steady-clock time its first sample was captured, estimated from the
-// arrival time and the latency the server reports. Create and destroy it while holding no
-// PulseLock; blocks are delivered on the connection's event thread.
+// is handed on with the steady-clock time its first sample was captured, as the blocks' arrival
+// times tell it. Create and destroy it while holding no PulseLock; blocks are delivered on the
+// connection's event thread.
 class SourceStream {
 public:
     using Clock = std::chrono::steady_clock;
@@ -34,10 +35,10 @@ private:
     static void onState(pa_stream* stream, void* userdata);
     static void onRead(pa_stream* stream, size_t bytes, void* userdata);
     void readAvailable();
-    Clock::time_point capturedAt(Clock::time_point now, size_t bytes) const;
 
     const PulseConnection& connection_;
     Receiver receiver_;
+    ArrivalTimeline timeline_;
     std::unique_ptr<pa_stream, StreamUnref> stream_;
 };
 

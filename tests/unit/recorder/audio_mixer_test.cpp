@@ -74,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                       34,
                       {0.25f, 0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0,
                        0,     0,     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f}},
+        // A better estimate 25 frames earlier than the count: the queued tail gives way.
+        PlacementCase{"EarlierEstimateMovesTheSourceBack",
+                      1,
+                      {{0, 0, 30, 0.25f}, {0, 5, 2, 0.5f}},
+                      8,
+                      {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0}},
         PlacementCase{"TwoSourcesAreSummed",
                       2,
                       {{0, 0, 4, 0.25f}, {1, 2, 4, 0.5f}},

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -100,6 +101,46 @@ std::vector<uint8_t> decodeFrameRgb(const std::string& path, double seconds) {
         runCommand("ffmpeg -nostdin -v error -ss " + std::to_string(seconds) + " -i " +
                    quoted(path) + " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
     return {bytes.begin(), bytes.end()};
+}
+
+std::vector<FrameColour> frameColours(const std::string& path) {
+    std::vector<FrameColour> frames;
+    std::istringstream times(
+        runCommand("ffprobe -v error -select_streams v "
+                   "-show_entries frame=pts_time -of csv=p=0 " +
+                   quoted(path)));
+    std::string line;
+    while (std::getline(times, line)) {
+        // A frame with side data adds an empty record of its own.
+        if (!line.empty()) {
+            frames.push_back({std::atof(line.c_str())});
+        }
+    }
+    const std::string pixels =
+        runCommand("ffmpeg -nostdin -v error -i " + quoted(path) +
+                   " -map 0:v -fps_mode passthrough -vf scale=1:1:flags=area "
+                   "-f rawvideo -pix_fmt rgb24 -");
+    if (pixels.size() != frames.size() * 3) {
+        return {};
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i].r = static_cast<uint8_t>(pixels[i * 3]);
+        frames[i].g = static_cast<uint8_t>(pixels[i * 3 + 1]);
+        frames[i].b = static_cast<uint8_t>(pixels[i * 3 + 2]);
+    }
+    return frames;
+}
+
+std::vector<float> decodeSoundMono(const std::string& path, double& startSeconds) {
+    startSeconds = std::atof(runCommand("ffprobe -v error -select_streams a "
+                                        "-show_entries stream=start_time -of csv=p=0 " +
+                                        quoted(path))
+                                 .c_str());
+    const std::string bytes = runCommand("ffmpeg -nostdin -v error -i " + quoted(path) +
+                                         " -map 0:a -ac 1 -ar 48000 -f f32le -");
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
 }
 
 std::vector<std::string> topLevelBoxes(const std::string& path) {

@@ -38,6 +38,21 @@ std::vector<double> keyframeTimes(const std::string& path);
 // The frame shown at `seconds`, as RGB24 bytes of the video's size (empty when not decodable).
 std::vector<uint8_t> decodeFrameRgb(const std::string& path, double seconds);
 
+// One decoded video frame: when it is shown and the mean colour of its whole picture.
+struct FrameColour {
+    double seconds = 0;
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+// Every frame of the video in order, none repeated or dropped to fill a constant rate.
+std::vector<FrameColour> frameColours(const std::string& path);
+
+// The sound track decoded and mixed down to one channel at 48 kHz; `startSeconds` receives when
+// its first sample plays.
+std::vector<float> decodeSoundMono(const std::string& path, double& startSeconds);
+
 // The types of the file's top-level boxes in order ("ftyp", "moov", "mdat", ...).
 std::vector<std::string> topLevelBoxes(const std::string& path);
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <thread>
 
 #include "colour_window.h"
 #include "media_probe.h"
 #include "recorder/engine/recorder.h"
+#include "tone_player.h"
 
 namespace pictavo::recorder {
 namespace {
@@ -18,6 +22,7 @@ using namespace std::chrono_literals;
 using recorder_test::ColourWindow;
 using recorder_test::probeMedia;
 using recorder_test::runCommand;
+using recorder_test::TonePlayer;
 
 struct StreamTiming {
     std::string type;
@@ -55,10 +60,14 @@ double meanVolume(const std::string& path) {
     return at == std::string::npos ? -200 : std::atof(report.c_str() + at + 12);
 }
 
+bool soundSessionMissing() {
+    return std::getenv("DISPLAY") == nullptr || std::getenv("PULSE_SERVER") == nullptr;
+}
+
 // A whole recording with the computer's sound and the microphone, as the plug-in starts it: the
 // file must carry both tracks, as long as each other, and the microphone's tone must be heard.
 TEST(X11RecorderSoundTest, PictureAndSoundTracksRunTogether) {
-    if (std::getenv("DISPLAY") == nullptr || std::getenv("PULSE_SERVER") == nullptr) {
+    if (soundSessionMissing()) {
         GTEST_SKIP() << "needs an X session and a sound server "
                         "(scripts/with-x-session.sh scripts/with-pulse-session.sh)";
     }
@@ -97,6 +106,82 @@ TEST(X11RecorderSoundTest, PictureAndSoundTracksRunTogether) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
+
+// When the first sample louder than a whisper plays, in file seconds; negative if none does.
+double soundOnset(const std::string& path) {
+    double start = 0;
+    const std::vector<float> samples = recorder_test::decodeSoundMono(path, start);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > 0.1f) {
+            return start + static_cast<double>(i) / 48000.0;
+        }
+    }
+    return -1;
+}
+
+// A tone starts playing at the very moment the recorded window turns from red to blue. In the
+// file, the tone must begin between the last red frame and the first blue one, give or take
+// 20 ms: that is "in step". Something is either already playing when the recording starts, or
+// starts playing during it, which changes how the server hands out the computer's sound.
+class SoundSyncTest : public testing::TestWithParam<bool> {};
+
+TEST_P(SoundSyncTest, ToneStartsWithThePictureChange) {
+    if (soundSessionMissing()) {
+        GTEST_SKIP() << "needs an X session and a sound server";
+    }
+    const bool playingBefore = GetParam();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("pictavo-recorder-sync-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const CaptureArea area{100, 100, 160, 120};
+    ColourWindow window(area.x, area.y, area.width, area.height, 0xD02020);
+    ASSERT_TRUE(window.ok());
+    RecordingOptions options;
+    options.area = area;
+    options.path = (folder / "sync.mp4").string();
+    options.fps = 60;
+    options.cursor = false;
+    options.systemAudio = true;
+
+    std::unique_ptr<TonePlayer> player;
+    if (playingBefore) {
+        player = std::make_unique<TonePlayer>();
+    }
+    auto recorder = Recorder::start(options);
+    std::this_thread::sleep_for(300ms);
+    if (!playingBefore) {
+        player = std::make_unique<TonePlayer>();
+    }
+    ASSERT_TRUE(player->ok());
+    std::future<TonePlayer::Clock::time_point> heard = player->playTone(500ms);
+    ASSERT_EQ(heard.wait_for(3s), std::future_status::ready);
+    std::this_thread::sleep_until(heard.get());
+    window.fill(0x2040D0);
+    std::this_thread::sleep_for(1200ms);
+    recorder->stop();
+    player.reset();
+
+    const std::vector<recorder_test::FrameColour> frames =
+        recorder_test::frameColours(options.path);
+    const auto blue = std::find_if(frames.begin(), frames.end(),
+                                   [](const auto& frame) { return frame.b > frame.r; });
+    ASSERT_TRUE(blue != frames.end() && blue != frames.begin()) << "no change of colour seen";
+    const double lastRed = std::prev(blue)->seconds;
+    const double firstBlue = blue->seconds;
+    const double onset = soundOnset(options.path);
+    ASSERT_GE(onset, 0) << "the tone is missing";
+    EXPECT_GE(onset, lastRed - 0.02)
+        << "the tone comes " << (firstBlue - onset) * 1000 << " ms before the picture";
+    EXPECT_LE(onset, firstBlue + 0.02)
+        << "the tone comes " << (onset - lastRed) * 1000 << " ms after the picture";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(X11RecorderSoundTest, SoundSyncTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "PlayingBeforeTheStart" : "PlayingFromTheMiddle";
+                         });
 
 }  // namespace
 }  // namespace pictavo::recorder
