@@ -44,6 +44,9 @@ public:
             } catch (...) {
                 state->error = std::current_exception();
             }
+            // What the call captured goes now, before the awaiting side resumes: it may expect
+            // to be the last owner of something the call shared.
+            state->work = nullptr;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [state, awaiting] {

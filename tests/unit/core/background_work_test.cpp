@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -63,6 +64,18 @@ TEST(BackgroundWorkTest, TheEventLoopRunsWhileTheWorkDoes) {
     std::atomic<bool> ticked{false};
     QTimer::singleShot(0, [&] { ticked = true; });
     EXPECT_TRUE(blockOn(waitForTheLoop(ticked)));
+}
+
+Task<long> ownersAfterTheWork(std::shared_ptr<int> shared) {
+    auto work = inBackground([shared] { return *shared; });
+    co_await work;
+    co_return shared.use_count();
+}
+
+// A caller that shares something with the work (the recording being finished) must be its only
+// owner again once it resumes, so that it is released where and when the caller decides.
+TEST(BackgroundWorkTest, WhatTheWorkCapturedIsReleasedBeforeTheCallerResumes) {
+    EXPECT_EQ(blockOn(ownersAfterTheWork(std::make_shared<int>(7))), 1);
 }
 
 }  // namespace
