@@ -65,6 +65,67 @@ Output openOutput(const AVFormatContext* input, const std::string& path) {
     return output;
 }
 
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+
+// Where a stream's track ends in its own time base, as the fragments recorded it, or
+// AV_NOPTS_VALUE when the file doesn't say.
+int64_t trackEnd(const AVStream* stream) {
+    if (stream->duration == AV_NOPTS_VALUE) {
+        return AV_NOPTS_VALUE;
+    }
+    return (stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time) + stream->duration;
+}
+
+// The fragmented file's reader leaves packet durations unset, and frames are not evenly spaced
+// (a picture that didn't change is left to the frame before). So each packet waits for the next
+// one of its stream, whose time says how long it lasts; the last one lasts until its track's end.
+class PacketCopier {
+public:
+    PacketCopier(AVFormatContext* input, AVFormatContext* output)
+        : input_(input), output_(output), held_(input->nb_streams), lastStep_(input->nb_streams) {}
+
+    bool copy(Packet packet) {
+        const auto index = static_cast<size_t>(packet->stream_index);
+        if (!writeHeld(index, packet->dts)) {
+            return false;
+        }
+        held_[index] = std::move(packet);
+        return true;
+    }
+
+    bool finish() {
+        for (size_t index = 0; index < held_.size(); ++index) {
+            if (!writeHeld(index, trackEnd(input_->streams[index]))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool writeHeld(size_t index, int64_t until) {
+        const Packet packet = std::move(held_[index]);
+        if (!packet) {
+            return true;
+        }
+        if (until != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE && until > packet->dts) {
+            packet->duration = until - packet->dts;
+            lastStep_[index] = packet->duration;
+        } else if (packet->duration <= 0) {
+            packet->duration = lastStep_[index];
+        }
+        av_packet_rescale_ts(packet.get(), input_->streams[index]->time_base,
+                             output_->streams[index]->time_base);
+        packet->pos = -1;
+        return av_interleaved_write_frame(output_, packet.get()) >= 0;
+    }
+
+    AVFormatContext* input_;
+    AVFormatContext* output_;
+    std::vector<Packet> held_;
+    std::vector<int64_t> lastStep_;
+};
+
 bool copyPackets(AVFormatContext* input, AVFormatContext* output) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "faststart", 0);
@@ -73,29 +134,20 @@ bool copyPackets(AVFormatContext* input, AVFormatContext* output) {
     if (header < 0) {
         return false;
     }
-    const std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    // The fragmented file may not tell the last sample's duration; without one the new index
-    // would end the track at that sample's start and players would drop it.
-    std::vector<int64_t> lastDts(input->nb_streams, AV_NOPTS_VALUE);
-    std::vector<int64_t> lastStep(input->nb_streams, 0);
-    while (av_read_frame(input, packet.get()) >= 0) {
-        const int index = packet->stream_index;
-        if (packet->dts != AV_NOPTS_VALUE && lastDts[index] != AV_NOPTS_VALUE) {
-            lastStep[index] = packet->dts - lastDts[index];
+    PacketCopier copier(input, output);
+    while (true) {
+        Packet packet(av_packet_alloc());
+        if (!packet) {
+            return false;
         }
-        lastDts[index] = packet->dts;
-        if (packet->duration <= 0) {
-            packet->duration = lastStep[index];
+        if (av_read_frame(input, packet.get()) < 0) {
+            break;
         }
-        const AVStream* from = input->streams[packet->stream_index];
-        const AVStream* to = output->streams[packet->stream_index];
-        av_packet_rescale_ts(packet.get(), from->time_base, to->time_base);
-        packet->pos = -1;
-        if (av_interleaved_write_frame(output, packet.get()) < 0) {
+        if (!copier.copy(std::move(packet))) {
             return false;
         }
     }
-    return av_write_trailer(output) >= 0 && output->pb->error >= 0;
+    return copier.finish() && av_write_trailer(output) >= 0 && output->pb->error >= 0;
 }
 
 }  // namespace

@@ -75,6 +75,21 @@ TEST_F(VideoFileTest, PlacesKeyFramesByTimeWhenFramesGoMissing) {
     }
 }
 
+// Frames go missing just before the end: the last frame is still shown for one frame's time, as
+// the fragments recorded it, not for as long as the gap before it.
+TEST_F(VideoFileTest, TheLastFrameAfterAGapLastsOneFrame) {
+    VideoEncoderConfig config;
+    config.size = {160, 120};
+    config.fps = 20;
+    config.bitrateKbps = 500;
+    std::vector<int64_t> times;
+    for (int64_t ms = 0; ms <= 1000; ms += 50) {
+        times.push_back(ms);
+    }
+    times.push_back(1500);
+    EXPECT_NEAR(recorder_test::probeMedia(encode(config, times)).duration, 1.55, 0.01);
+}
+
 TEST_F(VideoFileTest, EncodesEveryRateControlAtTheAskedSize) {
     for (const std::string rateControl : {"vbr", "cbr", "quality"}) {
         VideoEncoderConfig config;
