@@ -60,27 +60,41 @@ double meanVolume(const std::string& path) {
     return at == std::string::npos ? -200 : std::atof(report.c_str() + at + 12);
 }
 
-bool soundSessionMissing() {
-    return std::getenv("DISPLAY") == nullptr || std::getenv("PULSE_SERVER") == nullptr;
-}
+// Recordings with sound into a folder of their own, under an X session and a sound server.
+class X11RecorderSoundTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr || std::getenv("PULSE_SERVER") == nullptr) {
+            GTEST_SKIP() << "needs an X session and a sound server "
+                            "(scripts/with-x-session.sh scripts/with-pulse-session.sh)";
+        }
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pictavo-recorder-sound-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    RecordingOptions options(const CaptureArea& area) const {
+        RecordingOptions options;
+        options.area = area;
+        options.path = (folder_ / "recording.mp4").string();
+        options.systemAudio = true;
+        return options;
+    }
+
+    std::filesystem::path folder_;
+};
 
 // A whole recording with the computer's sound and the microphone, as the plug-in starts it: the
 // file must carry both tracks, as long as each other, and the microphone's tone must be heard.
-TEST(X11RecorderSoundTest, PictureAndSoundTracksRunTogether) {
-    if (soundSessionMissing()) {
-        GTEST_SKIP() << "needs an X session and a sound server "
-                        "(scripts/with-x-session.sh scripts/with-pulse-session.sh)";
-    }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("pictavo-recorder-sound-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+TEST_F(X11RecorderSoundTest, PictureAndSoundTracksRunTogether) {
     const CaptureArea area{100, 100, 320, 240};
     ColourWindow window(area.x, area.y, area.width, area.height, 0x2040D0);
     ASSERT_TRUE(window.ok());
-    RecordingOptions options;
-    options.area = area;
-    options.path = (folder / "with-sound.mp4").string();
-    options.systemAudio = true;
+    RecordingOptions options = this->options(area);
     options.microphone = true;
 
     auto recorder = Recorder::start(options);
@@ -103,8 +117,6 @@ TEST(X11RecorderSoundTest, PictureAndSoundTracksRunTogether) {
     EXPECT_NEAR(audio.duration, video.duration, 0.25);
     EXPECT_NEAR(audio.start, video.start, 0.05);
     EXPECT_GT(meanVolume(options.path), -50.0) << "the microphone's tone is missing";
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 // When the first sample louder than a whisper plays, in file seconds; negative if none does.
@@ -123,25 +135,16 @@ double soundOnset(const std::string& path) {
 // file, the tone must begin between the last red frame and the first blue one, give or take
 // 20 ms: that is "in step". Something is either already playing when the recording starts, or
 // starts playing during it, which changes how the server hands out the computer's sound.
-class SoundSyncTest : public testing::TestWithParam<bool> {};
+class SoundSyncTest : public X11RecorderSoundTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(SoundSyncTest, ToneStartsWithThePictureChange) {
-    if (soundSessionMissing()) {
-        GTEST_SKIP() << "needs an X session and a sound server";
-    }
     const bool playingBefore = GetParam();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("pictavo-recorder-sync-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
     const CaptureArea area{100, 100, 160, 120};
     ColourWindow window(area.x, area.y, area.width, area.height, 0xD02020);
     ASSERT_TRUE(window.ok());
-    RecordingOptions options;
-    options.area = area;
-    options.path = (folder / "sync.mp4").string();
+    RecordingOptions options = this->options(area);
     options.fps = 60;
     options.cursor = false;
-    options.systemAudio = true;
 
     std::unique_ptr<TonePlayer> player;
     if (playingBefore) {
@@ -174,8 +177,6 @@ TEST_P(SoundSyncTest, ToneStartsWithThePictureChange) {
         << "the tone comes " << (firstBlue - onset) * 1000 << " ms before the picture";
     EXPECT_LE(onset, firstBlue + 0.02)
         << "the tone comes " << (onset - lastRed) * 1000 << " ms after the picture";
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(X11RecorderSoundTest, SoundSyncTest, testing::Bool(),
