@@ -77,8 +77,8 @@ int64_t trackEnd(const AVStream* stream) {
 }
 
 // The fragmented file's reader leaves packet durations unset, and frames are not evenly spaced
-// (a picture that didn't change is left to the frame before). So each packet waits for the next
-// one of its stream, whose time says how long it lasts; the last one lasts until its track's end.
+// (a missed slot lengthens the frame before). So each packet waits for the next one of its
+// stream, whose time says how long it lasts; the last one lasts until its track's end.
 class PacketCopier {
 public:
     PacketCopier(AVFormatContext* input, AVFormatContext* output)
