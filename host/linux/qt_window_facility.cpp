@@ -20,6 +20,8 @@
 
 #include <xcb/xcb.h>
 
+#include "core/util/malloc_ptr.h"
+
 namespace pictavo {
 namespace {
 
@@ -37,12 +39,6 @@ constexpr Qt::WindowFlags kDefaultTitleBar =
 constexpr std::uint32_t kStateRemove = 0;
 constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // Qt's connection to the X server; null off X11.
 xcb_connection_t* qtConnection() {
@@ -73,7 +69,8 @@ SkipAtoms skipAtoms(xcb_connection_t* connection) {
     for (auto [cookie, target] :
          {std::pair{state, &atoms.state}, std::pair{taskbar, &atoms.skipTaskbar},
           std::pair{pager, &atoms.skipPager}}) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+        MallocPtr<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr));
         *target = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
     return atoms;
@@ -215,7 +212,7 @@ void QtWindowFacility::writeSkipTaskbarProperty() {
     std::vector<xcb_atom_t> states;
     const auto cookie =
         xcb_get_property(connection, 0, window, atoms.state, XCB_ATOM_ATOM, 0, 1024);
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    MallocPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
     if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
         const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         const int count = xcb_get_property_value_length(reply.get()) / 4;

@@ -12,6 +12,7 @@
 
 #include <xcb/xcb.h>
 
+#include "core/util/malloc_ptr.h"
 #include "host/linux/hid_evdev_table.h"
 
 namespace pictavo {
@@ -51,12 +52,6 @@ std::optional<PhysicalKey> physicalKeyOfKeycode(std::int64_t keycode) {
     }
     return PhysicalKey::keyboard(usageId);
 }
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 }  // namespace
 
@@ -128,7 +123,7 @@ std::optional<PhysicalKey> X11GlobalShortcuts::physicalKeyOf(quint32 nativeScanC
 }
 
 std::vector<PhysicalKey> X11GlobalShortcuts::pressedKeys() const {
-    Reply<xcb_query_keymap_reply_t> keymap(
+    MallocPtr<xcb_query_keymap_reply_t> keymap(
         xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr));
     std::vector<PhysicalKey> pressed;
     if (!keymap) {
@@ -157,9 +152,9 @@ std::uint16_t X11GlobalShortcuts::queryNumLockMask() const {
     const std::uint8_t keycodeCount = setup->max_keycode - setup->min_keycode + 1;
     const auto keyboardCookie = xcb_get_keyboard_mapping(connection_, firstKeycode, keycodeCount);
 
-    Reply<xcb_get_modifier_mapping_reply_t> mapping(
+    MallocPtr<xcb_get_modifier_mapping_reply_t> mapping(
         xcb_get_modifier_mapping_reply(connection_, mappingCookie, nullptr));
-    Reply<xcb_get_keyboard_mapping_reply_t> keyboard(
+    MallocPtr<xcb_get_keyboard_mapping_reply_t> keyboard(
         xcb_get_keyboard_mapping_reply(connection_, keyboardCookie, nullptr));
     if (!mapping || !keyboard || keyboard->keysyms_per_keycode == 0) {
         return 0;
@@ -243,7 +238,7 @@ Task<bool> X11GlobalShortcuts::registerHotKey(HotKey hotKey, std::function<void(
     bool conflict = false;
     int otherError = 0;
     for (std::size_t i = 0; i < cookies.size(); ++i) {
-        Reply<xcb_generic_error_t> error(xcb_request_check(connection_, cookies[i]));
+        MallocPtr<xcb_generic_error_t> error(xcb_request_check(connection_, cookies[i]));
         if (!error) {
             held.push_back(Grab{keycode, sets[i]});
         } else if (error->error_code == kBadAccess) {

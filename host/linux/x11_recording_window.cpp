@@ -13,6 +13,8 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include "core/util/malloc_ptr.h"
+
 namespace pictavo {
 namespace {
 
@@ -53,8 +55,8 @@ recorder::WindowPlacement X11RecordingWindow::placement() const {
     if (connection && window_->testAttribute(Qt::WA_WState_Created)) {
         const auto cookie = xcb_translate_coordinates(
             connection, static_cast<xcb_window_t>(window_->winId()), rootOf(connection), 0, 0);
-        const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
-            xcb_translate_coordinates_reply(connection, cookie, nullptr), &std::free);
+        const MallocPtr<xcb_translate_coordinates_reply_t> reply(
+            xcb_translate_coordinates_reply(connection, cookie, nullptr));
         if (reply) {
             return {reply->dst_x, reply->dst_y, ratio};
         }

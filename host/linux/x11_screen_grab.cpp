@@ -13,14 +13,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include "core/util/malloc_ptr.h"
+
 namespace pictavo {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr std::uint32_t kAllPlanes = ~std::uint32_t{0};
 constexpr std::uint32_t kOpaque = 0xFF000000u;
@@ -67,7 +63,7 @@ public:
         }
         const std::uint32_t id = xcb_generate_id(connection);
         // The server writes into the segment, so it attaches it read-write.
-        const Reply<xcb_generic_error_t> error(xcb_request_check(
+        const MallocPtr<xcb_generic_error_t> error(xcb_request_check(
             connection, xcb_shm_attach_checked(connection, id, shmId, /*read_only=*/0)));
         // Marked for removal at once: it goes away with the last detach, even after a crash.
         shmctl(shmId, IPC_RMID, nullptr);
@@ -121,13 +117,13 @@ X11ScreenGrab::X11ScreenGrab(xcb_connection_t* connection, std::uint32_t root,
     : connection_(connection), root_(root) {
     formatSupported_ = screenFormatSupported();
     if (allowSharedMemory && xcb_get_extension_data(connection_, &xcb_shm_id)->present) {
-        const Reply<xcb_shm_query_version_reply_t> version(
+        const MallocPtr<xcb_shm_query_version_reply_t> version(
             xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
         sharedMemory_ = version != nullptr;
     }
     if (xcb_get_extension_data(connection_, &xcb_xfixes_id)->present) {
         // XFixes answers nothing else before the client has told its version.
-        const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        const MallocPtr<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
             connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
         cursorAvailable_ = version && version->major_version >= 1;
     }
@@ -188,9 +184,9 @@ std::optional<QImage> X11ScreenGrab::grab() {
     if (cursorAvailable_) {
         cursorCookie = xcb_xfixes_get_cursor_image(connection_);
     }
-    const Reply<xcb_get_geometry_reply_t> geometry(
+    const MallocPtr<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection_, geometryCookie, nullptr));
-    const Reply<xcb_xfixes_get_cursor_image_reply_t> cursor(
+    const MallocPtr<xcb_xfixes_get_cursor_image_reply_t> cursor(
         cursorCookie ? xcb_xfixes_get_cursor_image_reply(connection_, *cursorCookie, nullptr)
                      : nullptr);
     if (!geometry || geometry->width == 0 || geometry->height == 0) {
@@ -231,7 +227,7 @@ bool X11ScreenGrab::readWithSharedMemory(int width, int height, QImage& frame) {
                               static_cast<std::uint16_t>(height), kAllPlanes,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, segment_->id(), 0);
         xcb_generic_error_t* error = nullptr;
-        const Reply<xcb_shm_get_image_reply_t> reply(
+        const MallocPtr<xcb_shm_get_image_reply_t> reply(
             xcb_shm_get_image_reply(connection_, cookie, &error));
         std::free(error);
         if (reply) {
@@ -250,7 +246,7 @@ bool X11ScreenGrab::readWithGetImage(int width, int height, QImage& frame) {
                                       static_cast<std::uint16_t>(width),
                                       static_cast<std::uint16_t>(height), kAllPlanes);
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection_, cookie, &error));
+    const MallocPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection_, cookie, &error));
     std::free(error);
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < bytes) {

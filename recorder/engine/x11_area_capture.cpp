@@ -13,14 +13,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include "core/util/malloc_ptr.h"
+
 namespace pictavo::recorder {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 struct ImageUnref {
     void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
@@ -158,7 +154,7 @@ public:
         }
         id_ = xcb_generate_id(connection_);
         // The server writes into the segment, so it attaches it read-write.
-        const Reply<xcb_generic_error_t> error(xcb_request_check(
+        const MallocPtr<xcb_generic_error_t> error(xcb_request_check(
             connection_, xcb_shm_attach_checked(connection_, id_, shmId, /*read_only=*/0)));
         // Marked for removal at once: it goes away with the last detach, even after a crash.
         shmctl(shmId, IPC_RMID, nullptr);
@@ -197,13 +193,13 @@ X11AreaCapture::X11AreaCapture(const std::string& display, CaptureArea area, boo
                              ") can't be recorded; a 24-bit colour screen is needed.");
     }
     if (!xcb_get_extension_data(connection, &xcb_shm_id)->present ||
-        !Reply<xcb_shm_query_version_reply_t>(
+        !MallocPtr<xcb_shm_query_version_reply_t>(
             xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr))) {
         throw RecordingError(
             "The X server has no shared-memory extension (MIT-SHM), which recording needs.");
     }
     // The root's current size: RandR may have changed it since the server started.
-    const Reply<xcb_get_geometry_reply_t> root(
+    const MallocPtr<xcb_get_geometry_reply_t> root(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, screen.root), nullptr));
     const int screenWidth = root ? root->width : screen.width_in_pixels;
     const int screenHeight = root ? root->height : screen.height_in_pixels;
@@ -215,7 +211,7 @@ X11AreaCapture::X11AreaCapture(const std::string& display, CaptureArea area, boo
     }
     if (xcb_get_extension_data(connection, &xcb_xfixes_id)->present) {
         // XFixes answers nothing else before the client has told its version.
-        const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        const MallocPtr<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
             connection, xcb_xfixes_query_version(connection, 4, 0), nullptr));
         cursorAvailable_ = version && version->major_version >= 1;
     }
@@ -238,10 +234,10 @@ void X11AreaCapture::grab(FrameImage& frame) {
         cursorCookie = xcb_xfixes_get_cursor_image(connection);
     }
     xcb_generic_error_t* rawError = nullptr;
-    const Reply<xcb_shm_get_image_reply_t> image(
+    const MallocPtr<xcb_shm_get_image_reply_t> image(
         xcb_shm_get_image_reply(connection, imageCookie, &rawError));
-    const Reply<xcb_generic_error_t> error(rawError);
-    const Reply<xcb_xfixes_get_cursor_image_reply_t> cursor(
+    const MallocPtr<xcb_generic_error_t> error(rawError);
+    const MallocPtr<xcb_xfixes_get_cursor_image_reply_t> cursor(
         cursorCookie ? xcb_xfixes_get_cursor_image_reply(connection, *cursorCookie, nullptr)
                      : nullptr);
     if (connection_->lost()) {

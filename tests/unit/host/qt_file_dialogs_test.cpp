@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/async/block_on.h"
+#include "core/util/malloc_ptr.h"
 #include "host/main_window.h"
 #include "tests/unit/host/x11_test_support.h"
 
@@ -89,10 +90,8 @@ TEST_F(QtFileDialogsTest, FolderPickerStartsAtTheGivenFolder) {
 // bottom first; -1 when it is not found.
 int stackingIndex(test::XClient& client, xcb_window_t window) {
     for (;;) {
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(client.connection(), xcb_query_tree(client.connection(), window),
-                                 nullptr),
-            &std::free);
+        MallocPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(
+            client.connection(), xcb_query_tree(client.connection(), window), nullptr));
         if (!tree) {
             return -1;
         }
@@ -100,10 +99,8 @@ int stackingIndex(test::XClient& client, xcb_window_t window) {
             window = tree->parent;
             continue;
         }
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> top(
-            xcb_query_tree_reply(client.connection(),
-                                 xcb_query_tree(client.connection(), client.root()), nullptr),
-            &std::free);
+        MallocPtr<xcb_query_tree_reply_t> top(xcb_query_tree_reply(
+            client.connection(), xcb_query_tree(client.connection(), client.root()), nullptr));
         const xcb_window_t* children = xcb_query_tree_children(top.get());
         for (int i = 0; i < xcb_query_tree_children_length(top.get()); ++i) {
             if (children[i] == window) {

@@ -10,6 +10,7 @@
 
 #include <xcb/shape.h>
 
+#include "core/util/malloc_ptr.h"
 #include "x11_test_support.h"
 
 namespace pictavo {
@@ -30,8 +31,8 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 // The input shape of the window as another client reads it from the server.
 std::vector<Rect> inputShape(test::XClient& client, xcb_window_t window) {
     const auto cookie = xcb_shape_get_rectangles(client.connection(), window, XCB_SHAPE_SK_INPUT);
-    const std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
-        xcb_shape_get_rectangles_reply(client.connection(), cookie, nullptr), &std::free);
+    const MallocPtr<xcb_shape_get_rectangles_reply_t> reply(
+        xcb_shape_get_rectangles_reply(client.connection(), cookie, nullptr));
     std::vector<Rect> rects;
     if (!reply) {
         ADD_FAILURE() << "the server did not answer the shape query";
@@ -101,8 +102,8 @@ TEST_F(X11RecordingWindowTest, ThePointerPassesThroughToTheWindowBeneath) {
         const auto cookie =
             xcb_translate_coordinates(client.connection(), client.root(), client.root(),
                                       static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-        const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
-            xcb_translate_coordinates_reply(client.connection(), cookie, nullptr), &std::free);
+        const MallocPtr<xcb_translate_coordinates_reply_t> reply(
+            xcb_translate_coordinates_reply(client.connection(), cookie, nullptr));
         return reply ? reply->child : xcb_window_t{XCB_NONE};
     };
     EXPECT_EQ(under(120 + 10, 80 + 10), id);

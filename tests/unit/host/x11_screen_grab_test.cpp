@@ -14,6 +14,7 @@
 #include <xcb/xfixes.h>
 
 #include "core/async/block_on.h"
+#include "core/util/malloc_ptr.h"
 #include "tests/unit/host/x11_test_support.h"
 
 namespace pictavo {
@@ -56,9 +57,6 @@ protected:
     }
 };
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 class X11ScreenGrabTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,10 +79,8 @@ protected:
     }
 
     QSize rootSize() {
-        const Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(client_.connection(),
-                                   xcb_get_geometry(client_.connection(), client_.root()), nullptr),
-            &std::free);
+        const MallocPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+            client_.connection(), xcb_get_geometry(client_.connection(), client_.root()), nullptr));
         return geometry ? QSize(geometry->width, geometry->height) : QSize();
     }
 
@@ -169,10 +165,8 @@ TEST_F(X11ScreenGrabTest, DrawsThePointerAtItsHotspot) {
     xcb_connection_t* connection = client_.connection();
     std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0),
                                              nullptr));
-    const Reply<xcb_xfixes_get_cursor_image_reply_t> cursor(
-        xcb_xfixes_get_cursor_image_reply(connection, xcb_xfixes_get_cursor_image(connection),
-                                          nullptr),
-        &std::free);
+    const MallocPtr<xcb_xfixes_get_cursor_image_reply_t> cursor(xcb_xfixes_get_cursor_image_reply(
+        connection, xcb_xfixes_get_cursor_image(connection), nullptr));
     ASSERT_TRUE(cursor);
     const std::uint32_t* argb = xcb_xfixes_get_cursor_image_cursor_image(cursor.get());
     const int size = cursor->width * cursor->height;

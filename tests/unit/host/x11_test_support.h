@@ -24,6 +24,8 @@
 
 #include <xcb/xcb.h>
 
+#include "core/util/malloc_ptr.h"
+
 namespace pictavo::test {
 
 inline bool onX11() {
@@ -106,8 +108,8 @@ public:
     xcb_atom_t atom(const std::string& name) {
         const auto cookie =
             xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection_, cookie, nullptr), &std::free);
+        MallocPtr<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection_, cookie, nullptr));
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
@@ -115,8 +117,8 @@ public:
     std::vector<std::uint32_t> property(xcb_window_t window, const std::string& name) {
         const auto cookie = xcb_get_property(connection_, 0, window, atom(name),
                                              XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
+        MallocPtr<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(connection_, cookie, nullptr));
         if (!reply || reply->format != 32) {
             return {};
         }
@@ -136,8 +138,8 @@ public:
 
     bool isViewable(xcb_window_t window) {
         const auto cookie = xcb_get_window_attributes(connection_, window);
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
-            xcb_get_window_attributes_reply(connection_, cookie, nullptr), &std::free);
+        MallocPtr<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(connection_, cookie, nullptr));
         return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
@@ -157,8 +159,7 @@ public:
 
 private:
     int check(xcb_void_cookie_t cookie) {
-        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(connection_, cookie), &std::free);
+        MallocPtr<xcb_generic_error_t> error(xcb_request_check(connection_, cookie));
         return error ? error->error_code : 0;
     }
 

@@ -19,16 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "core/util/malloc_ptr.h"
+
 extern char** environ;
 
 namespace pictavo::recorder {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // The test's own client of the session's X server: it puts known pixels on the screen and moves
 // the pointer, independently of the connection under test.
@@ -87,13 +83,13 @@ public:
     }
 
     // The pointer's image as XFixes has it now, to compare a grab with.
-    Reply<xcb_xfixes_get_cursor_image_reply_t> cursor() {
-        const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+    MallocPtr<xcb_xfixes_get_cursor_image_reply_t> cursor() {
+        const MallocPtr<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
             connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
         if (!version) {
             return nullptr;
         }
-        return Reply<xcb_xfixes_get_cursor_image_reply_t>(xcb_xfixes_get_cursor_image_reply(
+        return MallocPtr<xcb_xfixes_get_cursor_image_reply_t>(xcb_xfixes_get_cursor_image_reply(
             connection_, xcb_xfixes_get_cursor_image(connection_), nullptr));
     }
 
@@ -104,7 +100,7 @@ private:
 
     // A round trip: everything sent before has been carried out.
     void sync() {
-        const Reply<xcb_get_input_focus_reply_t> reply(
+        const MallocPtr<xcb_get_input_focus_reply_t> reply(
             xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
 
