@@ -111,7 +111,10 @@ void X11RecordingWindow::applyInputRegion() const {
     } else {
         xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
     }
-    xcb_flush(connection);
+    // A round trip, not just a flush: the server has applied the shape when this returns, so
+    // the next click and any other client's question already see it.
+    const MallocPtr<xcb_get_input_focus_reply_t> done(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 }  // namespace pictavo
