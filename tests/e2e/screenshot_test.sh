@@ -107,9 +107,14 @@ capture
 select_and_draw
 xdotool mousemove $BAR_X "$SAVE" click 1
 wait_for 5 xdotool search --onlyvisible --name '^Save screenshot$' || fail "Save showed no dialog"
+dialog=$(xdotool search --onlyvisible --name '^Save screenshot$' | head -n1)
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 5 "$work/saved.png"
+# The name field's completer lists matches as the folder is read; Return while a stale match is
+# still offered would pick that instead of the typed name.
+sleep 0.7
 xdotool key Return
 wait_for 5 test -s "$work/saved.png" || fail "Save did not write the file"
 wait_for 5 window_hidden || fail "Save did not close the overlay"
