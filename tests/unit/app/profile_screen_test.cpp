@@ -32,12 +32,6 @@ using look_test::grabImage;
 using look_test::inScreen;
 using look_test::snapshot;
 
-QColor mix(QColor a, QColor b, double t) {
-    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
-                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
-
 class ProfileScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { look_test::ensureFonts(); }
@@ -149,8 +143,9 @@ TEST_F(ProfileScreenTest, NameColourAvatarAndStatusInBothThemes) {
                                 PictavoPalette::brandSecondary()),
                   12)
             << dark;
-        const QColor deep = mix(QColor::fromRgba(Avatar::kInnerTopLeft),
-                                QColor::fromRgba(Avatar::kInnerBottomRight), (17.5 + 17.5) / 156);
+        const QColor deep =
+            lerpColor(QColor::fromRgba(Avatar::kInnerTopLeft),
+                      QColor::fromRgba(Avatar::kInnerBottomRight), (17.5 + 17.5) / 156);
         EXPECT_LE(colorDistance(image.pixelColor(avatar + QPoint(20, 20)), deep), 6) << dark;
         const QRect logo = Avatar::logoRect().toAlignedRect().translated(avatar);
         EXPECT_GT(countNear(image, logo, Qt::white, 30), 60) << dark;
