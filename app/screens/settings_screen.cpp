@@ -88,8 +88,8 @@ SettingsScreen::~SettingsScreen() {
     *alive_ = false;
 }
 
-QWidget* SettingsScreen::page() const {
-    switch (tab_) {
+QWidget* SettingsScreen::pageOf(Tab tab) const {
+    switch (tab) {
         case Tab::general:
             return general_.page;
         case Tab::afterCapture:
@@ -113,13 +113,8 @@ SettingsRow* SettingsScreen::presetRow(const std::string& id) const {
 
 void SettingsScreen::selectTab(Tab tab) {
     tab_ = tab;
-    general_.page->setVisible(tab == Tab::general);
-    afterCapture_.page->setVisible(tab == Tab::afterCapture);
-    saveFolder_.page->setVisible(tab == Tab::saveFolder);
-    if (recordingPage_) {
-        recordingPage_->setVisible(tab == Tab::recording);
-    }
     for (size_t i = 0; i < tabs_.size(); ++i) {
+        pageOf(tabs_[i])->setVisible(tabs_[i] == tab);
         if (tabs_[i] == tab) {
             tabBar_->setCurrent(static_cast<int>(i));
         }

@@ -72,7 +72,7 @@ public:
     ToggleSwitch* autoCopySwitch() const { return afterCapture_.autoCopy; }
     ToggleSwitch* autoUploadSwitch() const { return afterCapture_.autoUpload; }
     SettingsRow* folderRow() const { return saveFolder_.row; }
-    QWidget* page() const;
+    QWidget* page() const { return pageOf(tab_); }
 
     QSize sizeHint() const override { return QSize(720, 640); }
 
@@ -80,6 +80,7 @@ protected:
     void layoutBody() override;
 
 private:
+    QWidget* pageOf(Tab tab) const;
     struct GeneralPage {
         QWidget* page = nullptr;
         ThemeSelector* theme = nullptr;
