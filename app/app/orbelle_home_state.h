@@ -115,6 +115,8 @@ private:
     std::unique_ptr<QWidget> buildView();
     std::unique_ptr<QWidget> buildCaptureScreen();
     std::unique_ptr<QWidget> buildWindowScreen();
+    // The current shortcut as the screens show it.
+    QString shortcutLabel() const;
     void showMessage(const std::string& message);
     // Starts an operation nobody waits for; its failure is reported, never fatal.
     static void start(Task<void> task) { std::move(task).detach(); }

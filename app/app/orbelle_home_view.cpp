@@ -39,14 +39,13 @@ void OrbelleHomeState::rebuild() {
 }
 
 void OrbelleHomeState::refreshScreen() {
-    const QString shortcutLabel = QString::fromStdString(resolveHotKeyLabel(settings_));
     if (auto* home = dynamic_cast<HomeScreen*>(screen_.get())) {
-        home->setShortcutLabel(shortcutLabel);
+        home->setShortcutLabel(shortcutLabel());
         home->setShortcutRegistered(hotKeyRegistered_);
     } else if (auto* preferences = dynamic_cast<MacPreferencesScreen*>(screen_.get())) {
         preferences->setSettings(settings_);
     } else if (auto* help = dynamic_cast<HelpScreen*>(screen_.get())) {
-        help->setShortcutLabel(shortcutLabel);
+        help->setShortcutLabel(shortcutLabel());
     } else if (auto* profile = dynamic_cast<ProfileScreen*>(screen_.get())) {
         profile->setDisplayName(QString::fromStdString(settings_.displayName()));
     }
@@ -60,7 +59,7 @@ std::unique_ptr<QWidget> OrbelleHomeState::buildView() {
     switch (view_) {
         case View::home:
             return std::make_unique<HomeScreen>(
-                palette_, QString::fromStdString(resolveHotKeyLabel(settings_)), hotKeyRegistered_,
+                palette_, shortcutLabel(), hotKeyRegistered_,
                 HomeScreen::Actions{
                     .onCapture = [this] { captureRegion(); },
                     .onChangeShortcut = [this] { openSettings(); },
@@ -125,8 +124,7 @@ std::unique_ptr<QWidget> OrbelleHomeState::buildWindowScreen() {
                                          deps_.facilities.process.openUrl(url.toStdString());
                                      }});
         case View::help:
-            return std::make_unique<HelpScreen>(
-                palette_, QString::fromStdString(resolveHotKeyLabel(settings_)), back);
+            return std::make_unique<HelpScreen>(palette_, shortcutLabel(), back);
         case View::profile:
             return std::make_unique<ProfileScreen>(
                 palette_, QString::fromStdString(settings_.displayName()),
@@ -138,6 +136,10 @@ std::unique_ptr<QWidget> OrbelleHomeState::buildWindowScreen() {
         default:
             return nullptr;
     }
+}
+
+QString OrbelleHomeState::shortcutLabel() const {
+    return QString::fromStdString(resolveHotKeyLabel(settings_));
 }
 
 void OrbelleHomeState::leaveSettings() {
