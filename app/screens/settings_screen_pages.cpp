@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,22 @@ void addSection(QVBoxLayout* layout, const PictavoPalette& palette, const QStrin
     layout->addWidget(content);
 }
 
+struct SwitchRow {
+    SettingsRow* row;
+    ToggleSwitch* toggle;
+};
+
+// A row that ends in a switch showing `value`; a tap anywhere on the row flips it, as a tap on
+// the switch does.
+SwitchRow switchRow(const PictavoPalette& palette, const QString& title, bool value,
+                    const std::function<void(bool)>& change) {
+    auto* toggle = new ToggleSwitch(palette, value, change);
+    auto* row = new SettingsRow(palette, title, SettingsRow::Options{},
+                                [toggle, change] { change(!toggle->value()); });
+    row->setTrailing(toggle);
+    return {row, toggle};
+}
+
 SettingsRow::Radio radioFor(bool on) {
     return on ? SettingsRow::Radio::on : SettingsRow::Radio::off;
 }
@@ -92,15 +109,12 @@ QWidget* SettingsScreen::generalTab() {
 
     // Linux has no separate preferences window once a recorder is there, so the downscaling
     // switch lives here too.
-    general_.downscale = new ToggleSwitch(
-        pictavoPalette(), draft_.downscaleRetina(),
+    const SwitchRow downscale = switchRow(
+        pictavoPalette(), QStringLiteral("Downscale Retina screens"), draft_.downscaleRetina(),
         [this](bool value) { setDraft(draft_.copyWith({.downscaleRetina = value})); });
-    auto* downscaleRow = new SettingsRow(
-        pictavoPalette(), QStringLiteral("Downscale Retina screens"), SettingsRow::Options{},
-        [this] { setDraft(draft_.copyWith({.downscaleRetina = !draft_.downscaleRetina()})); });
-    downscaleRow->setTrailing(general_.downscale);
+    general_.downscale = downscale.toggle;
     addSection(layout, pictavoPalette(), QStringLiteral("SCREENSHOTS"), icons::desktopWindows,
-               card(pictavoPalette(), {downscaleRow}));
+               card(pictavoPalette(), {downscale.row}));
     refreshGeneral();
     return general_.page;
 }
@@ -152,23 +166,16 @@ void SettingsScreen::refreshCustomRow() {
 QWidget* SettingsScreen::afterCaptureTab() {
     QVBoxLayout* layout = nullptr;
     afterCapture_.page = transparentColumn(layout);
-    afterCapture_.autoCopy = new ToggleSwitch(
-        pictavoPalette(), draft_.autoCopyOnCapture(),
+    const SwitchRow copy = switchRow(
+        pictavoPalette(), QStringLiteral("Auto-copy to clipboard"), draft_.autoCopyOnCapture(),
         [this](bool value) { setDraft(draft_.copyWith({.autoCopyOnCapture = value})); });
-    afterCapture_.autoUpload = new ToggleSwitch(
-        pictavoPalette(), draft_.autoUploadOnCapture(),
+    const SwitchRow upload = switchRow(
+        pictavoPalette(), QStringLiteral("Auto-upload and copy link"), draft_.autoUploadOnCapture(),
         [this](bool value) { setDraft(draft_.copyWith({.autoUploadOnCapture = value})); });
-    auto* copyRow = new SettingsRow(
-        pictavoPalette(), QStringLiteral("Auto-copy to clipboard"), {},
-        [this] { setDraft(draft_.copyWith({.autoCopyOnCapture = !draft_.autoCopyOnCapture()})); });
-    copyRow->setTrailing(afterCapture_.autoCopy);
-    auto* uploadRow =
-        new SettingsRow(pictavoPalette(), QStringLiteral("Auto-upload and copy link"), {}, [this] {
-            setDraft(draft_.copyWith({.autoUploadOnCapture = !draft_.autoUploadOnCapture()}));
-        });
-    uploadRow->setTrailing(afterCapture_.autoUpload);
+    afterCapture_.autoCopy = copy.toggle;
+    afterCapture_.autoUpload = upload.toggle;
     addSection(layout, pictavoPalette(), QStringLiteral("AFTER CAPTURE"), icons::tune,
-               card(pictavoPalette(), {copyRow, uploadRow}));
+               card(pictavoPalette(), {copy.row, upload.row}));
     return afterCapture_.page;
 }
 
