@@ -27,7 +27,7 @@ constexpr int kInset = 5;
 
 ThemeSelector::ThemeSelector(const PictavoPalette& palette, ThemeMode mode,
                              std::function<void(ThemeMode)> onPick, QWidget* parent)
-    : QWidget(parent), palette_(palette), mode_(mode) {
+    : QWidget(parent), palette_(palette) {
     setAttribute(Qt::WA_TranslucentBackground);
     glass_ = new GlassContainer(
         palette_,
@@ -53,7 +53,6 @@ ThemeSelector::ThemeSelector(const PictavoPalette& palette, ThemeMode mode,
 }
 
 void ThemeSelector::setMode(ThemeMode mode) {
-    mode_ = mode;
     for (size_t i = 0; i < kSegments.size(); ++i) {
         segments_[i]->setSelected(kSegments[i].mode == mode);
     }
@@ -74,9 +73,7 @@ void ThemeSelector::setPictavoPalette(const PictavoPalette& palette) {
 }
 
 void ThemeSelector::setAnimationsEnabled(bool enabled) {
-    for (ThemeSegment* segment : segments_) {
-        segment->setAnimationsEnabled(enabled);
-    }
+    setAnimationsEnabledIn(glass_, enabled);
 }
 
 bool ThemeSelector::isAnimating() const {

@@ -22,7 +22,6 @@ public:
     ThemeSelector(const PictavoPalette& palette, ThemeMode mode,
                   std::function<void(ThemeMode)> onPick, QWidget* parent = nullptr);
 
-    ThemeMode mode() const { return mode_; }
     void setMode(ThemeMode mode);
     // The segment for a mode, in the order system, light, dark (for tests).
     ThemeSegment* segment(ThemeMode mode) const;
@@ -39,7 +38,6 @@ protected:
 
 private:
     PictavoPalette palette_;
-    ThemeMode mode_;
     GlassContainer* glass_ = nullptr;
     std::array<ThemeSegment*, 3> segments_{};
 };
