@@ -1,5 +1,7 @@
 #include "app/components/settings_tab_bar.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 
 #include "app/components/tab_pill.h"
@@ -8,7 +10,7 @@ namespace pictavo {
 
 SettingsTabBar::SettingsTabBar(const PictavoPalette& palette, const std::vector<QString>& labels,
                                int current, std::function<void(int)> onSelect, QWidget* parent)
-    : QWidget(parent), palette_(palette), current_(current) {
+    : QWidget(parent), palette_(palette) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +28,6 @@ SettingsTabBar::SettingsTabBar(const PictavoPalette& palette, const std::vector<
 }
 
 void SettingsTabBar::setCurrent(int index) {
-    current_ = index;
     for (int i = 0; i < static_cast<int>(pills_.size()); ++i) {
         pills_[i]->setSelected(i == index);
     }
@@ -46,12 +47,8 @@ void SettingsTabBar::setAnimationsEnabled(bool enabled) {
 }
 
 bool SettingsTabBar::isAnimating() const {
-    for (const TabPill* pill : pills_) {
-        if (pill->isAnimating()) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(pills_.begin(), pills_.end(),
+                       [](const TabPill* pill) { return pill->isAnimating(); });
 }
 
 }  // namespace pictavo

@@ -19,7 +19,6 @@ public:
     SettingsTabBar(const PictavoPalette& palette, const std::vector<QString>& labels, int current,
                    std::function<void(int)> onSelect, QWidget* parent = nullptr);
 
-    int current() const { return current_; }
     void setCurrent(int index);
     const std::vector<TabPill*>& pills() const { return pills_; }
 
@@ -30,7 +29,6 @@ public:
 
 private:
     PictavoPalette palette_;
-    int current_;
     std::vector<TabPill*> pills_;
 };
 
