@@ -7,13 +7,13 @@
 
 namespace pictavo {
 
-// Answers "pictavo/macos": the window's overlay mode and the tray menu's shortcut hint.
+// Answers "pictavo/host": the window's overlay mode and the tray menu's shortcut hint.
 // Malformed arguments never fail; they fall back to off, an empty key and no modifiers.
 class HostChannel {
 public:
     HostChannel(BinaryMessenger& messenger, MainWindow& window);
 
-    static constexpr const char* kName = "pictavo/macos";
+    static constexpr const char* kName = "pictavo/host";
 
 private:
     Task<EncodableValue> handle(MethodCall call);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/app/orbelle_app.h"
+#include "app/controller/pictavo_app.h"
 #include "app/theme/fonts.h"
 #include "core/async/task.h"
 #include "host/facility_loader.h"
@@ -16,7 +16,7 @@ namespace {
 using namespace pictavo;
 
 // Runs the application and puts its root into the window once it is ready.
-Task<void> startApp(Facilities facilities, MainWindow& window, std::unique_ptr<OrbelleApp>& root) {
+Task<void> startApp(Facilities facilities, MainWindow& window, std::unique_ptr<PictavoApp>& root) {
     root = co_await runApp(facilities);
     window.layout()->addWidget(root.get());
 }
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     });
     instance.listen(facilities->messenger());
 
-    std::unique_ptr<OrbelleApp> root;
+    std::unique_ptr<PictavoApp> root;
     startApp(facilities->facilities(), window, root).detach();
     const int status = QApplication::exec();
     root.reset();

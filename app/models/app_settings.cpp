@@ -79,7 +79,7 @@ AppSettings AppSettings::copyWith(const Changes& c) const {
     Fields f = f_;
     replace(f.themeMode, c.themeMode);
     replace(f.displayName, c.displayName);
-    replace(f.downscaleRetina, c.downscaleRetina);
+    replace(f.downscaleHiDpi, c.downscaleHiDpi);
     replace(f.recording, c.recording);
     replace(f.hotKeyPresetId, c.hotKeyPresetId);
     replace(f.autoCopyOnCapture, c.autoCopyOnCapture);
@@ -100,7 +100,7 @@ Json AppSettings::toJson() const {
     Json o = Json::object();
     o["themeMode"] = std::string(themeModeName(f_.themeMode));
     o["displayName"] = f_.displayName;
-    o["downscaleRetina"] = f_.downscaleRetina;
+    o["downscaleRetina"] = f_.downscaleHiDpi;
     o["recording"] = f_.recording.toJson();
     o["hotKeyPresetId"] = f_.hotKeyPresetId;
     o["autoCopyOnCapture"] = f_.autoCopyOnCapture;
@@ -121,7 +121,7 @@ AppSettings AppSettings::fromJson(const Json& o) {
     Fields f;
     f.themeMode = themeModeFromJson(o);
     f.displayName = stringOr(o, "displayName", defaults.displayName);
-    f.downscaleRetina = boolOr(o, "downscaleRetina", defaults.downscaleRetina);
+    f.downscaleHiDpi = boolOr(o, "downscaleRetina", defaults.downscaleHiDpi);
     f.recording = RecordingSettings::fromJson(recordingObject(o));
     f.hotKeyPresetId = stringOr(o, "hotKeyPresetId", defaults.hotKeyPresetId);
     f.autoCopyOnCapture = boolOr(o, "autoCopyOnCapture", defaults.autoCopyOnCapture);

@@ -20,7 +20,7 @@ public:
     struct Fields {
         ThemeMode themeMode = ThemeMode::system;
         std::string displayName{};
-        bool downscaleRetina = true;
+        bool downscaleHiDpi = true;
         RecordingSettings recording{};
         std::string hotKeyPresetId = "ctrl_shift_s";
         bool autoCopyOnCapture = true;
@@ -39,7 +39,7 @@ public:
     struct Changes {
         std::optional<ThemeMode> themeMode{};
         std::optional<std::string> displayName{};
-        std::optional<bool> downscaleRetina{};
+        std::optional<bool> downscaleHiDpi{};
         std::optional<RecordingSettings> recording{};
         std::optional<std::string> hotKeyPresetId{};
         std::optional<bool> autoCopyOnCapture{};
@@ -54,7 +54,7 @@ public:
 
     ThemeMode themeMode() const { return f_.themeMode; }
     const std::string& displayName() const { return f_.displayName; }
-    bool downscaleRetina() const { return f_.downscaleRetina; }
+    bool downscaleHiDpi() const { return f_.downscaleHiDpi; }
     const RecordingSettings& recording() const { return f_.recording; }
     const std::string& hotKeyPresetId() const { return f_.hotKeyPresetId; }
     bool autoCopyOnCapture() const { return f_.autoCopyOnCapture; }

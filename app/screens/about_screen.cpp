@@ -1,11 +1,11 @@
 #include "app/screens/about_screen.h"
 
-#include "app/components/brand_wordmark.h"
-#include "app/components/centred_column.h"
-#include "app/components/glass_container.h"
-#include "app/components/logo_image.h"
-#include "app/components/pill_button.h"
-#include "app/components/text_block.h"
+#include "app/components/base/centred_column.h"
+#include "app/components/base/text_block.h"
+#include "app/components/brand/brand_wordmark.h"
+#include "app/components/brand/logo_image.h"
+#include "app/components/buttons/pill_button.h"
+#include "app/components/glass/glass_container.h"
 #include "app/models/about_info.h"
 #include "app/theme/icons.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/components/app_window_bar.h"
-#include "app/components/icon_button.h"
-#include "app/components/liquid_background.h"
+#include "app/components/buttons/icon_button.h"
+#include "app/components/glass/app_window_bar.h"
+#include "app/components/glass/liquid_background.h"
 #include "app/theme/icons.h"
 
 namespace pictavo {

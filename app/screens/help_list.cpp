@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/components/glass_container.h"
-#include "app/components/text_block.h"
+#include "app/components/base/text_block.h"
+#include "app/components/glass/glass_container.h"
 #include "app/screens/help_tip.h"
 #include "app/theme/icons.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/look_component.h"
+#include "app/components/base/look_component.h"
 
 namespace pictavo {
 

@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-#include "app/components/text_block.h"
+#include "app/components/base/text_block.h"
 #include "app/theme/icons.h"
 
 namespace pictavo {

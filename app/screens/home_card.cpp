@@ -5,10 +5,10 @@
 
 #include <QPainter>
 
-#include "app/components/icon_button.h"
-#include "app/components/logo_image.h"
-#include "app/components/pill_button.h"
-#include "app/components/text_link_button.h"
+#include "app/components/brand/logo_image.h"
+#include "app/components/buttons/icon_button.h"
+#include "app/components/buttons/pill_button.h"
+#include "app/components/buttons/text_link_button.h"
 #include "app/screens/home_screen_parts.h"
 #include "app/theme/icons.h"
 #include "app/theme/text_runs.h"

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/components/look_component.h"
+#include "app/components/base/look_component.h"
 
 namespace pictavo {
 class IconButton;

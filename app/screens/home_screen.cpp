@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/components/app_window_bar.h"
-#include "app/components/glass_container.h"
-#include "app/components/icon_button.h"
-#include "app/components/liquid_background.h"
-#include "app/components/pill_button.h"
-#include "app/components/text_link_button.h"
+#include "app/components/buttons/icon_button.h"
+#include "app/components/buttons/pill_button.h"
+#include "app/components/buttons/text_link_button.h"
+#include "app/components/glass/app_window_bar.h"
+#include "app/components/glass/glass_container.h"
+#include "app/components/glass/liquid_background.h"
 #include "app/screens/home_card.h"
 #include "app/screens/home_screen_parts.h"
 #include "app/theme/icons.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/look_component.h"
+#include "app/components/base/look_component.h"
 #include "app/theme/text_runs.h"
 
 // The pieces of the home screen's card that only the home screen uses.

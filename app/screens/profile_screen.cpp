@@ -3,13 +3,13 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
-#include "app/components/avatar.h"
-#include "app/components/centred_column.h"
-#include "app/components/dot_label.h"
-#include "app/components/glass_container.h"
-#include "app/components/icon_button.h"
-#include "app/components/pill_button.h"
-#include "app/components/text_block.h"
+#include "app/components/base/centred_column.h"
+#include "app/components/base/dot_label.h"
+#include "app/components/base/text_block.h"
+#include "app/components/brand/avatar.h"
+#include "app/components/buttons/icon_button.h"
+#include "app/components/buttons/pill_button.h"
+#include "app/components/glass/glass_container.h"
 #include "app/theme/icons.h"
 
 namespace pictavo {

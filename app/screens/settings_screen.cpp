@@ -3,10 +3,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/components/app_window_bar.h"
-#include "app/components/pill_button.h"
-#include "app/components/settings_row.h"
-#include "app/components/settings_tab_bar.h"
+#include "app/components/buttons/pill_button.h"
+#include "app/components/glass/app_window_bar.h"
+#include "app/components/settings/settings_row.h"
+#include "app/components/settings/settings_tab_bar.h"
 #include "app/models/custom_hotkey.h"
 
 namespace pictavo {

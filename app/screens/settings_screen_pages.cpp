@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/components/glass_container.h"
-#include "app/components/hairline_divider.h"
-#include "app/components/role_label.h"
-#include "app/components/section_label.h"
-#include "app/components/settings_row.h"
-#include "app/components/text_link_button.h"
-#include "app/components/theme_selector.h"
-#include "app/components/toggle_switch.h"
+#include "app/components/base/role_label.h"
+#include "app/components/buttons/text_link_button.h"
+#include "app/components/glass/glass_container.h"
+#include "app/components/glass/hairline_divider.h"
+#include "app/components/settings/section_label.h"
+#include "app/components/settings/settings_row.h"
+#include "app/components/settings/theme_selector.h"
+#include "app/components/settings/toggle_switch.h"
 #include "app/models/hotkey_preset.h"
 #include "app/screens/settings_screen.h"
 #include "app/theme/icons.h"
@@ -110,8 +110,8 @@ QWidget* SettingsScreen::generalTab() {
     // Linux has no separate preferences window once a recorder is there, so the downscaling
     // switch lives here too.
     const SwitchRow downscale = switchRow(
-        pictavoPalette(), QStringLiteral("Downscale Retina screens"), draft_.downscaleRetina(),
-        [this](bool value) { setDraft(draft_.copyWith({.downscaleRetina = value})); });
+        pictavoPalette(), QStringLiteral("Downscale HiDPI screens"), draft_.downscaleHiDpi(),
+        [this](bool value) { setDraft(draft_.copyWith({.downscaleHiDpi = value})); });
     general_.downscale = downscale.toggle;
     addSection(layout, pictavoPalette(), QStringLiteral("SCREENSHOTS"), icons::desktopWindows,
                card(pictavoPalette(), {downscale.row}));
@@ -127,7 +127,7 @@ void SettingsScreen::refreshGeneral() {
     for (const auto& [id, row] : general_.presets) {
         row->setRadio(radioFor(draft_.hotKeyPresetId() == id), true);
     }
-    general_.downscale->setValue(draft_.downscaleRetina());
+    general_.downscale->setValue(draft_.downscaleHiDpi());
     refreshCustomRow();
 }
 

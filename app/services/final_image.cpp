@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "app/components/annotation_painter.h"
+#include "app/annotation/annotation_painter.h"
 #include "app/services/png_encoder.h"
 
 namespace pictavo {

@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include "app/models/annotation.h"
+#include "app/annotation/annotation.h"
 
 namespace pictavo {
 

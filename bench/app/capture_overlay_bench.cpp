@@ -20,8 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/screens/capture/annotation_bounds.h"
-#include "app/screens/vantle_capture_screen.h"
+#include "app/annotation/annotation_bounds.h"
+#include "app/capture/capture_overlay.h"
 #include "app/theme/fonts.h"
 
 namespace pictavo {
@@ -100,8 +100,8 @@ const QImage& desktop() {
 class Scene {
 public:
     Scene(std::optional<QRect> selection, bool shown)
-        : screen_(PictavoPalette::dark(), VantleCaptureScreen::Inputs{desktop(), false, {}},
-                  VantleCaptureScreen::Outputs{clipboard_, upload_, fileDialogs_, {}}),
+        : screen_(PictavoPalette::dark(), CaptureOverlay::Inputs{desktop(), false, {}},
+                  CaptureOverlay::Outputs{clipboard_, upload_, fileDialogs_, {}}),
           target_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied) {
         screen_.setGeometry(0, 0, kWidth, kHeight);
         if (shown) {
@@ -116,7 +116,7 @@ public:
         QApplication::processEvents();
     }
 
-    VantleCaptureScreen& screen() { return screen_; }
+    CaptureOverlay& screen() { return screen_; }
     QImage& target() { return target_; }
 
     void press(QPointF at) { send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
@@ -183,7 +183,7 @@ private:
     NoFileDialogs fileDialogs_;
     ClipboardService clipboard_{clipboardFacility_};
     UploadService upload_{http_, process_};
-    VantleCaptureScreen screen_;
+    CaptureOverlay screen_;
     QImage target_;
 };
 

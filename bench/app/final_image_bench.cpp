@@ -20,7 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/components/annotation_painter.h"
+#include "app/annotation/annotation_painter.h"
 #include "app/services/final_image.h"
 #include "app/services/png_encoder.h"
 #include "app/theme/fonts.h"

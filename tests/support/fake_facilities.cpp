@@ -273,8 +273,7 @@ Task<std::optional<std::string>> FakeFileDialogs::pickFolder(std::string initial
     co_return answer;
 }
 
-FakeHost::FakeHost(BinaryMessenger& messenger, CallLog& log)
-    : channel_(messenger, "pictavo/macos") {
+FakeHost::FakeHost(BinaryMessenger& messenger, CallLog& log) : channel_(messenger, "pictavo/host") {
     channel_.setMethodCallHandler([this, &log](MethodCall call) -> Task<EncodableValue> {
         log.push_back("host." + call.method + " " + describe(call.arguments));
         if (failWith) {

@@ -227,7 +227,7 @@ public:
     std::vector<std::string> shown;
 };
 
-// The host's side of "pictavo/macos", answering every call and logging it.
+// The host's side of "pictavo/host", answering every call and logging it.
 class FakeHost {
 public:
     FakeHost(BinaryMessenger& messenger, CallLog& log);

@@ -72,7 +72,7 @@ protected:
     LocalMessenger messenger;
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
     HostChannel host{messenger, *window};
-    MethodChannel client{messenger, "pictavo/macos"};
+    MethodChannel client{messenger, "pictavo/host"};
 };
 
 TEST_F(HostChannelTest, OverlayModeArgumentFallsBackToOff) {

@@ -1,0 +1,57 @@
+#include "app/components/buttons/icon_button.h"
+
+#include <QPainter>
+
+#include "app/theme/icons.h"
+
+namespace pictavo {
+
+IconButton::IconButton(const PictavoPalette& palette, Options options, std::function<void()> onTap,
+                       QWidget* parent)
+    : InkButton(palette, parent), options_(std::move(options)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setOnTap(std::move(onTap));
+    setToolTip(options_.tooltip);
+    setAccessibleName(options_.tooltip);
+    setFixedSize(sizeHint());
+}
+
+QRectF IconButton::circle() const {
+    const double d = options_.diameter;
+    return QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d);
+}
+
+QPainterPath IconButton::inkShape() const {
+    QPainterPath path;
+    path.addEllipse(circle());
+    return path;
+}
+
+QColor IconButton::inkColor() const {
+    return colorFor(palette_, options_.color);
+}
+
+void IconButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF c = circle();
+    if (options_.look == Look::outlinedCircle) {
+        painter.setBrush(palette_.subtleFill());
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(c);
+    }
+    paintInk(painter);
+    if (options_.look == Look::outlinedCircle) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette_.outline(), 1));
+        painter.drawEllipse(c.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    QColor color = colorFor(palette_, options_.color);
+    if (!isEnabled()) {
+        // The toolkit's disabled icon: the same colour at 38 %.
+        color.setAlphaF(color.alphaF() * 0.38);
+    }
+    paintIcon(painter, c, options_.icon, options_.iconSize, color);
+}
+
+}  // namespace pictavo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+
+#include "app/components/buttons/ink_button.h"
+
+namespace pictavo {
+
+// A round icon button. `standard`: the toolkit's icon button (a 40 × 40 circle that shows only
+// its ink). `outlinedCircle`: a circle filled with `subtleFill` with a 1-px `outline` border (the
+// home screen's "Change shortcut" button). Colours are palette roles, so they follow the theme.
+class IconButton : public InkButton {
+    Q_OBJECT
+
+public:
+    enum class Look { standard, outlinedCircle };
+
+    struct Options {
+        char16_t icon = 0;
+        double iconSize = 24;
+        PaletteRole color = PaletteRole::textPrimary;
+        QString tooltip;
+        Look look = Look::standard;
+        // Diameter of the circle.
+        int diameter = 40;
+    };
+
+    IconButton(const PictavoPalette& palette, Options options,
+               std::function<void()> onTap = nullptr, QWidget* parent = nullptr);
+
+    const Options& options() const { return options_; }
+
+    QSize sizeHint() const override { return QSize(options_.diameter, options_.diameter); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    QPainterPath inkShape() const override;
+    QColor inkColor() const override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QRectF circle() const;
+
+    Options options_;
+};
+
+}  // namespace pictavo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include "app/components/base/look_component.h"
+
+namespace pictavo {
+
+// The colour picker's preview: a 30-px disc of the colour with a 1.5-px `outline` border, glowing
+// in its own colour (alpha 0.5, blur 14). The widget is larger than the disc by the glow's reach.
+class ColorPreview : public QWidget, public LookComponent {
+    Q_OBJECT
+
+public:
+    static constexpr double kDiameter = 30;
+    static constexpr double kGlowBlur = 14;
+
+    explicit ColorPreview(const PictavoPalette& palette, QWidget* parent = nullptr);
+
+    void setColor(const QColor& color);
+    // How far the glow reaches beyond the disc on every side.
+    static int margin();
+    // The disc within the widget.
+    QRectF discRect() const;
+
+    void setPictavoPalette(const PictavoPalette& palette) override;
+    const PictavoPalette& pictavoPalette() const override { return palette_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    PictavoPalette palette_;
+    QColor color_;
+};
+
+}  // namespace pictavo

@@ -1,0 +1,112 @@
+#include "app/components/dialogs/name_field.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleHints>
+
+#include "app/theme/text_styles.h"
+
+namespace pictavo {
+namespace {
+
+// Qt paints the line edit's cursor in the text colour; the field paints its own accent cursor
+// instead, so Qt's is given no width.
+class NoTextCursorStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TextCursorWidth) {
+            return 0;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
+NameField::NameField(const PictavoPalette& palette, const QString& text, QWidget* parent)
+    : QLineEdit(parent), palette_(palette) {
+    auto* cursorless = new NoTextCursorStyle;
+    cursorless->setParent(this);
+    setStyle(cursorless);
+    setFrame(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMaxLength(kMaxLength);
+    setPlaceholderText(QStringLiteral("Guest"));
+    setText(text);
+    setTextMargins(0, 8, 0, 8);
+    TextStyle typed;
+    typed.size = 16;
+    setFont(typed.font());
+    applyColors();
+
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    blink_.setInterval(flash > 0 ? flash / 2 : 500);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        blinkOn_ = !blinkOn_;
+        update();
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restartBlink(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { restartBlink(); });
+}
+
+void NameField::setPictavoPalette(const PictavoPalette& palette) {
+    if (palette == palette_) {
+        return;
+    }
+    palette_ = palette;
+    applyColors();
+    update();
+}
+
+void NameField::applyColors() {
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, palette_.textPrimary());
+    colors.setColor(QPalette::PlaceholderText, palette_.textMuted());
+    colors.setColor(QPalette::Base, Qt::transparent);
+    QColor selection = palette_.accent();
+    selection.setAlphaF(0.3F);
+    colors.setColor(QPalette::Highlight, selection);
+    colors.setColor(QPalette::HighlightedText, palette_.textPrimary());
+    setPalette(colors);
+}
+
+void NameField::restartBlink() {
+    blinkOn_ = true;
+    if (hasFocus()) {
+        blink_.start();
+    }
+    update();
+}
+
+void NameField::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    restartBlink();
+}
+
+void NameField::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    blink_.stop();
+    update();
+}
+
+QRect NameField::accentCursorRect() const {
+    // Qt's cursor rectangle reaches 5 px to the left of the cursor's position.
+    const QRect around = cursorRect();
+    return QRect(around.left() + 5, around.top(), kCursorWidth, around.height() - 1);
+}
+
+void NameField::paintEvent(QPaintEvent* e) {
+    QLineEdit::paintEvent(e);
+    QPainter painter(this);
+    const bool focused = hasFocus();
+    const int line = focused ? kFocusedUnderline : kUnderline;
+    painter.fillRect(QRect(0, height() - line, width(), line),
+                     focused ? palette_.accent() : palette_.outline());
+    if (cursorShown()) {
+        painter.fillRect(accentCursorRect(), palette_.accent());
+    }
+}
+
+}  // namespace pictavo

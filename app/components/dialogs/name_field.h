@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/components/base/look_component.h"
+
+namespace pictavo {
+
+// The single-line field of the rename dialog: at most kMaxLength characters however they arrive
+// (typed or pasted), the hint "Guest" while empty, a 2-px `accent` underline while focused (1-px
+// `outline` otherwise) and a 2-px `accent` cursor.
+class NameField : public QLineEdit, public LookComponent {
+    Q_OBJECT
+
+public:
+    NameField(const PictavoPalette& palette, const QString& text, QWidget* parent = nullptr);
+
+    static constexpr int kMaxLength = 32;
+    static constexpr int kCursorWidth = 2;
+    static constexpr int kFocusedUnderline = 2;
+    static constexpr int kUnderline = 1;
+
+    void setPictavoPalette(const PictavoPalette& palette) override;
+    const PictavoPalette& pictavoPalette() const override { return palette_; }
+
+    // Where the cursor is drawn while it shows.
+    QRect accentCursorRect() const;
+    bool cursorShown() const { return hasFocus() && !hasSelectedText() && blinkOn_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void applyColors();
+    void restartBlink();
+
+    PictavoPalette palette_;
+    QTimer blink_;
+    bool blinkOn_ = true;
+};
+
+}  // namespace pictavo

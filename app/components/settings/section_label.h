@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/components/base/look_component.h"
+
+namespace pictavo {
+
+// The heading above a group of settings: 4 px in, the icon (14, `accent`), 8 px, the text in the
+// eyebrow style.
+class SectionLabel : public QWidget, public LookComponent {
+    Q_OBJECT
+
+public:
+    SectionLabel(const PictavoPalette& palette, QString text, char16_t icon,
+                 QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+
+    void setPictavoPalette(const PictavoPalette& palette) override;
+    const PictavoPalette& pictavoPalette() const override { return palette_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    PictavoPalette palette_;
+    QString text_;
+    char16_t icon_;
+};
+
+}  // namespace pictavo

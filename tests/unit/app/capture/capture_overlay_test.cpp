@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/capture/capture_overlay.h"
+#include "app/theme/fonts.h"
+#include "look_test_support.h"
+#include "support/fake_facilities.h"
+
+namespace pictavo {
+namespace {
+
+using look_test::colorDistance;
+using look_test::grabImage;
+
+constexpr QRgb kLeftColor = 0xFF3366CC;
+constexpr QRgb kRightColor = 0xFF22AA44;
+
+// A frozen "screen": blue on the left half, green on the right, a white block at (500, 100).
+QImage frozenScreen() {
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.fillRect(0, 0, 400, 600, QColor::fromRgba(kLeftColor));
+    p.fillRect(400, 0, 400, 600, QColor::fromRgba(kRightColor));
+    p.fillRect(500, 100, 50, 50, Qt::white);
+    return image;
+}
+
+QColor dimmed(QRgb color) {
+    const QColor c = QColor::fromRgba(color);
+    const auto mix = [](int base, int dim) { return (base * 115 + dim * 140) / 255; };
+    return QColor(mix(c.red(), 0x04), mix(c.green(), 0x14), mix(c.blue(), 0x1A));
+}
+
+class CaptureScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loadAppFonts();
+        screen = std::make_unique<CaptureOverlay>(
+            PictavoPalette(PictavoPalette::kDark),
+            CaptureOverlay::Inputs{frozenScreen(), true, [this] { ++closes; }},
+            CaptureOverlay::Outputs{clipboardService, uploadService, fileDialogs,
+                                    [this](const std::string& m) { messages.push_back(m); }});
+        screen->resize(800, 600);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+    }
+
+    // A drag that the toolkit recognises at `from` (it starts a threshold before it).
+    void drag(QPoint from, QPoint to) {
+        const QPoint before = from - QPoint(QApplication::startDragDistance(), 0);
+        QTest::mousePress(screen.get(), Qt::LeftButton, {}, before);
+        QTest::mouseMove(screen.get(), from);
+        QTest::mouseMove(screen.get(), (from + to) / 2);
+        QTest::mouseMove(screen.get(), to);
+        QTest::mouseRelease(screen.get(), Qt::LeftButton, {}, to);
+    }
+    // A drag inside the selection, which starts where the button went down.
+    void stroke(QPoint from, QPoint to) {
+        QTest::mousePress(screen.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(screen.get(), (from + to) / 2);
+        QTest::mouseMove(screen.get(), to);
+        QTest::mouseRelease(screen.get(), Qt::LeftButton, {}, to);
+    }
+    void click(QPoint at) { QTest::mouseClick(screen.get(), Qt::LeftButton, {}, at); }
+    void select() { drag({100, 100}, {400, 300}); }
+    void runFrame() { QTest::qWait(20); }
+    // Runs the output and lets its steps finish.
+    void run(Task<void> task) {
+        std::move(task).detach();
+        QTest::qWait(20);
+    }
+
+    testing::CallLog log;
+    testing::FakeClipboard clipboard{log};
+    testing::FakeHttp http{log};
+    testing::FakeFileDialogs fileDialogs{log};
+    testing::FakeProcess process{log};
+    ClipboardService clipboardService{clipboard};
+    UploadService uploadService{http, process};
+    std::vector<std::string> messages;
+    int closes = 0;
+    std::unique_ptr<CaptureOverlay> screen;
+};
+
+TEST_F(CaptureScreenTest, BeforeTheDragAllIsDimmedAndTheHintShows) {
+    const QImage shown = grabImage(*screen);
+    EXPECT_LE(colorDistance(shown.pixelColor(50, 500), dimmed(kLeftColor)), 3);
+    EXPECT_LE(colorDistance(shown.pixelColor(700, 500), dimmed(kRightColor)), 3);
+    // The hint pill sits 24 px from the top, centred, in the surface colour.
+    EXPECT_LE(
+        colorDistance(shown.pixelColor(400, 28), QColor::fromRgba(PictavoPalette::kDark.surface)),
+        12);
+    EXPECT_LE(colorDistance(shown.pixelColor(400, 12), dimmed(kRightColor)), 3);
+}
+
+TEST_F(CaptureScreenTest, ADragSelectsFromWhereItWasRecognisedAndShowsTheImageUndimmed) {
+    select();
+    EXPECT_EQ(screen->phase(), CaptureOverlay::Phase::annotating);
+    EXPECT_EQ(screen->displayedSelection(), QRectF(100, 100, 300, 200));
+    const QImage shown = grabImage(*screen);
+    EXPECT_LE(colorDistance(shown.pixelColor(250, 200), QColor::fromRgba(kLeftColor)), 2);
+    EXPECT_LE(colorDistance(shown.pixelColor(50, 550), dimmed(kLeftColor)), 3);
+    // The hint is gone, the toolbar stands right of the selection.
+    EXPECT_LE(colorDistance(shown.pixelColor(400, 28), dimmed(kRightColor)), 3);
+    ASSERT_NE(screen->toolbar(), nullptr);
+    EXPECT_EQ(screen->toolbar()->barRect().left(), 410);
+}
+
+TEST_F(CaptureScreenTest, ATooSmallDragIsDroppedAndTheHintReturns) {
+    drag({100, 100}, {111, 300});
+    EXPECT_EQ(screen->phase(), CaptureOverlay::Phase::selecting);
+    EXPECT_EQ(screen->displayedSelection(), std::nullopt);
+    drag({400, 300}, {100, 100});
+    EXPECT_EQ(screen->displayedSelection(), QRectF(100, 100, 300, 200));
+}
+
+TEST_F(CaptureScreenTest, ShapesAreDrawnFromTheButtonDownAndClampedToTheSelection) {
+    select();
+    screen->changeTools(screen->tools().chooseShape(ShapeKind::rectangle, ShapeFill::solid));
+    stroke({150, 150}, {600, 250});
+    ASSERT_EQ(screen->history().annotations().size(), 1u);
+    const auto& shape = std::get<ShapeAnnotation>(*screen->history().annotations()[0]);
+    EXPECT_EQ(shape.start, QPointF(150, 150));
+    EXPECT_EQ(shape.end, QPointF(400, 250));
+    const QImage shown = grabImage(*screen);
+    EXPECT_LE(colorDistance(shown.pixelColor(300, 200), QColor(0xFF, 0x1F, 0x1F)), 2);
+    EXPECT_LE(colorDistance(shown.pixelColor(300, 280), QColor::fromRgba(kLeftColor)), 2);
+}
+
+TEST_F(CaptureScreenTest, TheMoveToolMovesTheSelectionButNotTheMarks) {
+    select();
+    screen->changeTools(screen->tools().choosePen(false));
+    stroke({150, 150}, {200, 160});
+    screen->changeTools(screen->tools().chooseTool(std::nullopt));
+    stroke({200, 200}, {300, 250});
+    EXPECT_EQ(screen->displayedSelection(), QRectF(200, 150, 300, 200));
+    const auto& pen = std::get<FreehandAnnotation>(*screen->history().annotations()[0]);
+    EXPECT_EQ(pen.points.front(), QPointF(150, 150));
+    // A click with the pen adds nothing; a stamp goes where it was clicked.
+    screen->changeTools(screen->tools().choosePen(false));
+    click({300, 200});
+    EXPECT_EQ(screen->history().annotations().size(), 1u);
+    screen->changeTools(screen->tools().chooseStrokeWidth(9).chooseStamp(StampKind::star));
+    click({300, 200});
+    const auto& stamp = std::get<StampAnnotation>(*screen->history().annotations()[1]);
+    EXPECT_EQ(stamp.center, QPointF(300, 200));
+    EXPECT_EQ(stamp.size, 56);
+}
+
+TEST_F(CaptureScreenTest, EscapeCancelsTheTextThenClosesThePanelThenTheOverlay) {
+    select();
+    screen->changeTools(screen->tools().chooseTool(AnnotationTool::text));
+    click({150, 150});
+    runFrame();
+    ASSERT_TRUE(screen->isEditingText());
+    ASSERT_NE(screen->textField(), nullptr);
+    QTest::keyClicks(screen->textField(), "abc");
+    QTest::keyClick(screen->textField(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->isEditingText());
+    EXPECT_TRUE(screen->history().annotations().empty());
+    screen->changeTools(screen->tools().withPanel(ToolbarPanel::color));
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(screen->tools().openPanel, ToolbarPanel::none);
+    EXPECT_EQ(closes, 0);
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(CaptureScreenTest, TypedTextIsTrimmedAndCommittedWhenClickingElsewhere) {
+    select();
+    screen->changeTools(screen->tools().chooseTool(AnnotationTool::text));
+    click({150, 150});
+    runFrame();
+    ASSERT_NE(screen->textField(), nullptr);
+    QTest::keyClicks(screen->textField(), "  hi  ");
+    screen->setFocus();  // what a press anywhere else does
+    runFrame();
+    ASSERT_EQ(screen->history().annotations().size(), 1u);
+    const auto& text = std::get<TextAnnotation>(*screen->history().annotations()[0]);
+    EXPECT_EQ(text.text, QStringLiteral("hi"));
+    EXPECT_EQ(text.position, QPointF(150, 150));
+    EXPECT_EQ(text.fontSize, 22);
+    click({200, 200});
+    runFrame();
+    ASSERT_NE(screen->textField(), nullptr);
+    QTest::keyClicks(screen->textField(), "   ");
+    screen->setFocus();
+    runFrame();
+    EXPECT_EQ(screen->history().annotations().size(), 1u);
+    EXPECT_FALSE(screen->isEditingText());
+}
+
+TEST_F(CaptureScreenTest, AToolbarChoiceCommitsTheOpenTextFirstInItsColour) {
+    select();
+    screen->changeTools(screen->tools().chooseTool(AnnotationTool::text));
+    click({150, 150});
+    runFrame();
+    ASSERT_NE(screen->textField(), nullptr);
+    QTest::keyClicks(screen->textField(), "note");
+    screen->changeTools(screen->tools().chooseColor(0xFF2E8BFF));
+    EXPECT_FALSE(screen->isEditingText());
+    ASSERT_EQ(screen->history().annotations().size(), 1u);
+    const auto& text = std::get<TextAnnotation>(*screen->history().annotations()[0]);
+    EXPECT_EQ(text.text, QStringLiteral("note"));
+    EXPECT_EQ(text.color, 0xFFFF1F1Fu);
+}
+
+TEST_F(CaptureScreenTest, ControlZUndoesAndControlShiftZOrControlYRedo) {
+    select();
+    screen->changeTools(screen->tools().chooseStamp(StampKind::check));
+    click({150, 150});
+    click({200, 150});
+    QTest::keyClick(screen.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(screen.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(screen->history().annotations().empty());
+    QTest::keyClick(screen.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(screen.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(screen->history().annotations().size(), 2u);
+}
+
+TEST_F(CaptureScreenTest, CopyPutsTheSelectionWithItsMarksOnTheClipboardAndCloses) {
+    select();
+    screen->changeTools(screen->tools().chooseShape(ShapeKind::rectangle, ShapeFill::solid));
+    stroke({120, 120}, {140, 140});
+    run(screen->copy());
+    EXPECT_EQ(messages, std::vector<std::string>{"Copied to clipboard"});
+    EXPECT_EQ(closes, 1);
+    const QImage png = QImage::fromData(clipboard.png, "PNG");
+    ASSERT_EQ(png.size(), QSize(300, 200));
+    EXPECT_LE(colorDistance(png.pixelColor(150, 150), QColor::fromRgba(kLeftColor)), 1);
+    EXPECT_LE(colorDistance(png.pixelColor(30, 30), QColor(0xFF, 0x1F, 0x1F)), 1);
+
+    clipboard.holdsImages = false;
+    run(screen->copy());
+    EXPECT_EQ(messages.back(), "Clipboard copy is not supported here");
+}
+
+TEST_F(CaptureScreenTest, SaveWritesThePngWhereTheDialogSaysAndACancelJustCloses) {
+    QTemporaryDir dir;
+    select();
+    run(screen->save());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(QRegularExpression("^pictavo_\\d{13}\\.png$")
+                    .match(QString::fromStdString(fileDialogs.suggestedName))
+                    .hasMatch());
+    const std::string path = dir.filePath("shot.png").toStdString();
+    fileDialogs.answer = path;
+    run(screen->save());
+    EXPECT_EQ(messages, std::vector<std::string>{"Saved to " + path});
+    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), QSize(300, 200));
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(CaptureScreenTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOverlayOpen) {
+    select();
+    fileDialogs.answer = "/proc/no-such-dir/shot.png";
+    run(screen->save());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Couldn't save /proc/no-such-dir/shot.png", 0), 0u);
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(CaptureScreenTest, UploadCopiesTheLinkOrTellsWhyItFailed) {
+    select();
+    http.response = {200, "  https://files.example/x.png\n"};
+    run(screen->uploadLink());
+    EXPECT_EQ(messages.back(), "Link copied: https://files.example/x.png");
+    EXPECT_EQ(clipboard.text, "https://files.example/x.png");
+    EXPECT_EQ(http.url, UploadService::kEndpoint);
+    ASSERT_EQ(http.parts.size(), 2u);
+    EXPECT_EQ(http.parts[0].name, "reqtype");
+    EXPECT_EQ(http.parts[0].content, QByteArray("fileupload"));
+    EXPECT_EQ(http.parts[1].name, "fileToUpload");
+    EXPECT_EQ(http.parts[1].contentType, "application/octet-stream");
+    EXPECT_EQ(QImage::fromData(http.parts[1].content, "PNG").size(), QSize(300, 200));
+    EXPECT_FALSE(screen->uploading());
+    EXPECT_EQ(closes, 1);
+
+    struct Case {
+        HttpResponse response;
+        std::optional<std::string> failure;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{413, "too big"}, std::nullopt, "Upload failed: Exception: Upload failed (413): too big"},
+        {{200, "no link "},
+         std::nullopt,
+         "Upload failed: Exception: Upload failed (200): no link "},
+        {{}, "Connection refused", "Upload failed: Connection refused"},
+    };
+    for (const Case& c : cases) {
+        http.response = c.response;
+        http.failWith = c.failure;
+        run(screen->uploadLink());
+        EXPECT_EQ(messages.back(), c.message);
+        EXPECT_FALSE(screen->uploading());
+    }
+}
+
+TEST_F(CaptureScreenTest, UploadsGoOnlyOverHttpsOrToTheLoopbackAddress) {
+    select();
+    process.environment[UploadService::kEndpointVariable] = "http://example.com/up";
+    run(screen->uploadLink());
+    EXPECT_EQ(messages.back().rfind("Upload failed: The upload address http://example.com/up", 0),
+              0u);
+    EXPECT_TRUE(http.url.empty());
+    process.environment[UploadService::kEndpointVariable] = "http://127.0.0.1:8080/up";
+    run(screen->uploadLink());
+    EXPECT_EQ(http.url, "http://127.0.0.1:8080/up");
+}
+
+}  // namespace
+}  // namespace pictavo

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/controller/app_controller.h"
+#include "app/controller/dialogs.h"
+#include "app/controller/hotkey_unavailable_message.h"
+#include "core/async/block_on.h"
+#include "support/fake_facilities.h"
+
+namespace pictavo::home_test {
+
+using testing::CallLog;
+using testing::FakePlatform;
+using Log = std::vector<std::string>;
+
+class FakeDialogs : public Dialogs {
+public:
+    explicit FakeDialogs(CallLog& log) : log_(log) {}
+
+    Task<std::optional<bool>> shortcutUnavailable(std::string body) override {
+        log_.push_back("dialog.shortcutUnavailable " + body);
+        co_return answer;
+    }
+    Task<void> signInComingSoon() override {
+        log_.push_back("dialog.signInComingSoon");
+        co_return;
+    }
+    Task<std::optional<RecordedHotKey>> recordHotKey() override {
+        log_.push_back("dialog.recordHotKey");
+        co_return recorded;
+    }
+
+    Task<std::optional<std::string>> askName(std::string current) override {
+        log_.push_back("dialog.askName " + current);
+        co_return name;
+    }
+
+    std::optional<bool> answer;
+    std::optional<RecordedHotKey> recorded;
+    std::optional<std::string> name;
+
+private:
+    CallLog& log_;
+};
+
+inline const std::string kTrayIcon = "tray.setIcon :/assets/images/tray_icon_template.png template";
+inline const std::string kTrayMenu = "tray.setContextMenu capture,sign_in,options,about,exit";
+inline const Log kOpenHome = {"window.setSize 480x460", "window.center",
+                              "window.setSkipTaskbar false", "window.show", "window.focus"};
+
+inline Log concat(std::initializer_list<Log> parts) {
+    Log all;
+    for (const Log& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// The controller wired to fakes. A plain struct, so a test can build several.
+struct HomeRig {
+    void writeSettingsFile(const std::string& json) {
+        QDir().mkpath(QString::fromStdString(platform.directories.applicationSupportDirectory()));
+        QFile file(QString::fromStdString(settingsService.settingsFilePath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+    }
+
+    // Starts the controller and returns the log from then on, with start-up complete.
+    void start() {
+        home = std::make_unique<AppController>(AppController::Dependencies{
+            facilities, settingsService, trayService, themeMode, dialogs, hostChannel,
+            captureService, clipboardService, uploadService});
+        home->initState();
+        platform.scheduler.runDue();
+        ASSERT_TRUE(home->isBootstrapped());
+    }
+
+    // The log since the last call.
+    Log take() { return std::exchange(platform.log, {}); }
+
+    QTemporaryDir temp;
+    FakePlatform platform{temp.path().toStdString()};
+    Facilities facilities = platform.facilities();
+    SettingsService settingsService{platform.directories};
+    MethodChannel hostChannel{platform.messenger, "pictavo/host"};
+    TrayService trayService{platform.tray, hostChannel};
+    ThemeModeNotifier themeMode;
+    FakeDialogs dialogs{platform.log};
+    CaptureService captureService{platform.screenGrab};
+    ClipboardService clipboardService{platform.clipboard};
+    UploadService uploadService{platform.http, platform.process};
+    std::unique_ptr<AppController> home;
+
+    // What the user's capture shortcut does.
+    void pressShortcut() {
+        ASSERT_FALSE(platform.shortcuts.handlers.empty());
+        platform.shortcuts.handlers.back()();
+    }
+};
+
+class HomeControllerTest : public ::testing::Test, public HomeRig {};
+
+}  // namespace pictavo::home_test

@@ -1,0 +1,138 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/components/buttons/icon_button.h"
+#include "app/components/buttons/pill_button.h"
+#include "app/components/settings/shortcut_field.h"
+#include "app/components/settings/theme_segment.h"
+#include "app/components/settings/theme_selector.h"
+#include "app/models/about_info.h"
+#include "app/screens/about_screen.h"
+#include "app/screens/preferences_screen.h"
+#include "app/screens/profile_screen.h"
+#include "app/screens/settings_screen.h"
+#include "core/async/block_on.h"
+#include "unit/app/controller/app_controller_fixture.h"
+
+namespace pictavo::home_test {
+namespace {
+
+constexpr PhysicalKey kK = PhysicalKey::keyboard(0x0E);
+
+class WindowScreensFlowTest : public HomeControllerTest {
+protected:
+    // The screen the window shows now, once the layouts have settled.
+    template <typename Screen>
+    Screen* shown() {
+        QCoreApplication::processEvents();
+        for (Screen* screen : home->widget().findChildren<Screen*>()) {
+            if (screen->isVisibleTo(&home->widget())) {
+                return screen;
+            }
+        }
+        return nullptr;
+    }
+
+    static void tap(QWidget* widget, QPoint at = {}) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+        QCoreApplication::processEvents();
+    }
+
+    bool logHas(const std::string& prefix) {
+        for (const std::string& line : platform.log) {
+            if (line.rfind(prefix, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(WindowScreensFlowTest, SettingsEntriesOpenTheFullScreenWhenARecorderIsThere) {
+    facilities.recorderAvailable = true;
+    start();
+    take();
+    platform.tray.click("options");
+    EXPECT_EQ(home->view(), View::settings);
+    EXPECT_EQ(take().front(), "window.setSize 720x640");
+    ASSERT_NE(shown<SettingsScreen>(), nullptr);
+}
+
+TEST_F(WindowScreensFlowTest, APreferencesRecordingIsSavedAndRegistered) {
+    start();
+    platform.tray.click("options");
+    auto* preferences = shown<PreferencesScreen>();
+    ASSERT_NE(preferences, nullptr);
+    dialogs.recorded = RecordedHotKey{kK, {HotKeyModifier::control, HotKeyModifier::alt}};
+    take();
+    tap(preferences->shortcutField());
+    platform.scheduler.runDue();
+    EXPECT_EQ(home->settings().hotKeyPresetId(), "custom");
+    EXPECT_EQ(blockOn(settingsService.load()).customHotKeyUsage(), kK.usage);
+    EXPECT_TRUE(logHas("shortcuts.register"));
+    // The same screen now shows the new shortcut.
+    QCoreApplication::processEvents();
+    preferences = shown<PreferencesScreen>();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->shortcutField()->label(), "Ctrl+Alt+K");
+}
+
+TEST_F(WindowScreensFlowTest, BackFromSettingsUndoesAThemePreview) {
+    facilities.recorderAvailable = true;
+    start();
+    platform.tray.click("options");
+    auto* settings = shown<SettingsScreen>();
+    ASSERT_NE(settings, nullptr);
+    tap(settings->themeSelector()->segment(ThemeMode::dark));
+    EXPECT_EQ(themeMode.value(), ThemeMode::dark);
+    tap(settings->findChild<IconButton*>(QStringLiteral("backButton")));
+    EXPECT_EQ(themeMode.value(), ThemeMode::system);
+    EXPECT_EQ(home->view(), View::home);
+    EXPECT_EQ(home->settings().themeMode(), ThemeMode::system);
+}
+
+TEST_F(WindowScreensFlowTest, SaveOnSettingsKeepsThePreviewedTheme) {
+    facilities.recorderAvailable = true;
+    start();
+    platform.tray.click("options");
+    auto* settings = shown<SettingsScreen>();
+    ASSERT_NE(settings, nullptr);
+    tap(settings->themeSelector()->segment(ThemeMode::dark));
+    PillButton* save = settings->saveButton();
+    tap(save, save->pillRect().center());
+    platform.scheduler.runDue();
+    EXPECT_EQ(themeMode.value(), ThemeMode::dark);
+    EXPECT_EQ(home->view(), View::home);
+    EXPECT_EQ(blockOn(settingsService.load()).themeMode(), ThemeMode::dark);
+}
+
+TEST_F(WindowScreensFlowTest, RenamingOnTheProfileStoresTheNameAndShowsIt) {
+    start();
+    platform.tray.click("sign_in");
+    auto* profile = shown<ProfileScreen>();
+    ASSERT_NE(profile, nullptr);
+    dialogs.name = "Grace";
+    take();
+    tap(profile->editButton());
+    platform.scheduler.runDue();
+    EXPECT_EQ(take().front(), "dialog.askName ");
+    EXPECT_EQ(blockOn(settingsService.load()).displayName(), "Grace");
+    EXPECT_EQ(shown<ProfileScreen>()->shownName(), "Grace");
+}
+
+TEST_F(WindowScreensFlowTest, TheAboutButtonOpensTheMakersSite) {
+    start();
+    platform.tray.click("about");
+    auto* about = shown<AboutScreen>();
+    ASSERT_NE(about, nullptr);
+    take();
+    PillButton* website = about->websiteButton();
+    tap(website, website->pillRect().center());
+    EXPECT_EQ(take(), (Log{std::string("process.openUrl ") + about::kWebAddress}));
+}
+
+}  // namespace
+}  // namespace pictavo::home_test
