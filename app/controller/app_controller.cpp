@@ -1,6 +1,7 @@
 #include "app/controller/app_controller.h"
 
-#include <QVBoxLayout>
+#include "app/controller/app_screens.h"
+#include "app/controller/run_detached.h"
 
 namespace pictavo {
 
@@ -8,125 +9,185 @@ using namespace std::chrono_literals;
 
 AppController::AppController(Dependencies dependencies)
     : deps_(dependencies),
-      snackBar_(dependencies.facilities.scheduler, container_),
+      snackBar_(dependencies.facilities.scheduler, viewHost_.widget()),
+      capture_(*this),
+      shortcut_(*this),
       instanceChannel_(dependencies.facilities.messenger, "pictavo/instance") {
-    auto* layout = new QVBoxLayout(&container_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    rebuild();
+    installAppScreens(viewHost_, *this);
+    update();
 }
 
 AppController::~AppController() {
-    dispose();
-}
-
-void AppController::initState() {
-    Facilities& f = deps_.facilities;
-    f.window.setCloseHandler([this] { start(onWindowClose()); });
-    f.tray.setIconEventHandler([this](TrayIconEvent event) {
-        // A left click takes a screenshot and a right click opens the menu, as the help screen
-        // promises; releases do nothing.
-        if (event == TrayIconEvent::leftPressed) {
-            captureRegion();
-        } else if (event == TrayIconEvent::rightPressed) {
-            start(deps_.trayService.showMenu());
-        }
-    });
-    f.tray.setMenuItemHandler(
-        [this](const std::string& key) { deps_.trayService.handleMenuClick(key); });
-    instanceChannel_.setMethodCallHandler(
-        [this](MethodCall call) { return onInstanceCall(std::move(call)); });
-    start(bootstrap());
-}
-
-void AppController::dispose() {
-    if (!mounted_) {
-        return;
-    }
-    mounted_ = false;
     Facilities& f = deps_.facilities;
     f.window.setCloseHandler({});
     f.tray.setIconEventHandler({});
     f.tray.setMenuItemHandler({});
     instanceChannel_.setMethodCallHandler({});
     trimTimer_.cancel();
-    start(f.shortcuts.unregisterAll());
+    runDetached(f.shortcuts.unregisterAll());
+}
+
+void AppController::start() {
+    Facilities& f = deps_.facilities;
+    f.window.setCloseHandler([this] { runDetached(onWindowClose()); });
+    f.tray.setIconEventHandler([this](TrayIconEvent event) {
+        // A left click takes a screenshot and a right click opens the menu, as the help screen
+        // promises; releases do nothing.
+        if (event == TrayIconEvent::leftPressed) {
+            capture_.captureRegion();
+        } else if (event == TrayIconEvent::rightPressed) {
+            runDetached(deps_.trayService.showMenu());
+        }
+    });
+    f.tray.setMenuItemHandler(
+        [this](const std::string& key) { deps_.trayService.handleMenuClick(key); });
+    instanceChannel_.setMethodCallHandler(
+        [this](MethodCall call) { return onInstanceCall(std::move(call)); });
+    runDetached(bootstrap());
 }
 
 Task<void> AppController::bootstrap() {
-    Facilities& f = deps_.facilities;
-    co_await f.window.setPreventClose(true);
-    settings_ = co_await deps_.settingsService.load();
-    applyTheme(settings_.themeMode());
+    const AliveGuard::Watch alive = alive_.watch();
+    co_await deps_.facilities.window.setPreventClose(true);
+    if (!alive) {
+        co_return;
+    }
+    AppSettings loaded = co_await deps_.settingsService.load();
+    if (!alive) {
+        co_return;
+    }
+    state_.settings = std::move(loaded);
+    applyTheme(state_.settings.themeMode());
     co_await deps_.trayService.init({
-        .about = [this] { start(openWindow(View::about)); },
-        .capture = [this] { captureRegion(); },
-        .exit = [this] { start(quit()); },
-        .help = [this] { start(openWindow(View::help)); },
+        .about = [this] { runDetached(openWindow(View::about)); },
+        .capture = [this] { capture_.captureRegion(); },
+        .exit = [this] { runDetached(quit()); },
+        .help = [this] { runDetached(openWindow(View::help)); },
         .options = [this] { openSettings(); },
-        .signIn = [this] { start(showSignInComingSoon()); },
+        .signIn = [this] { runDetached(showSignInComingSoon()); },
     });
-    const bool ok = co_await registerHotKey();
+    if (!alive) {
+        co_return;
+    }
+    const bool ok = co_await shortcut_.registerHotKey();
+    if (!alive) {
+        co_return;
+    }
     co_await hideWindow();
+    if (!alive) {
+        co_return;
+    }
     bootstrapped_ = true;
     if (!ok) {
-        co_await warnHotKeyUnavailable();
+        co_await shortcut_.warnHotKeyUnavailable();
     }
 }
 
 Task<void> AppController::openWindow(View view) {
-    if (view_ == View::recording) {
+    if (state_.view == View::recording) {
         co_return;  // a running recording keeps the window
     }
-    if (view_ == View::capture || view_ == View::overlay || overlayChrome_) {
-        co_await restoreNormalWindowChrome();
-        overlayChrome_ = false;
+    const AliveGuard::Watch alive = alive_.watch();
+    if (state_.view == View::capture || state_.view == View::overlay || state_.overlayChrome) {
+        co_await capture_.restoreNormalWindowChrome();
+        if (!alive) {
+            co_return;
+        }
+        state_.overlayChrome = false;
     }
-    view_ = view;
-    discardCapture();
+    state_.view = view;
+    capture_.discardCapture();
     update();
     WindowFacility& window = deps_.facilities.window;
     co_await window.setSize(windowSizeFor(view).value_or(WindowSize{480, 460}));
+    if (!alive) {
+        co_return;
+    }
     co_await window.center();
+    if (!alive) {
+        co_return;
+    }
     co_await window.setSkipTaskbar(false);
+    if (!alive) {
+        co_return;
+    }
     co_await showWindow();
+    if (!alive) {
+        co_return;
+    }
     co_await window.focus();
 }
 
 Task<void> AppController::showWindow() {
-    windowVisible_ = true;
+    state_.windowVisible = true;
     update();
     co_await deps_.facilities.window.show();
 }
 
 Task<void> AppController::hideWindow() {
-    if (mounted_) {
-        windowVisible_ = false;
-        update();
-    }
+    const AliveGuard::Watch alive = alive_.watch();
+    state_.windowVisible = false;
+    update();
     co_await deps_.facilities.window.hide();
-    scheduleTrim();
+    if (alive) {
+        scheduleTrim();
+    }
+}
+
+void AppController::scheduleTrim() {
+    // Two seconds after the window hides, give the memory its screens used back to the system.
+    // Each hide starts the two seconds again.
+    trimTimer_ = deps_.facilities.scheduler.callAfter(
+        2000ms, [this] { deps_.facilities.process.releaseFreeMemory(); });
+}
+
+void AppController::switchTo(View view) {
+    state_.view = view;
+    update();
+}
+
+void AppController::update() {
+    viewHost_.show(state_.view, state_.windowVisible);
 }
 
 void AppController::openSettings() {
-    start(openWindow(settingsView()));
+    runDetached(openWindow(settingsView()));
+}
+
+void AppController::leaveSettings() {
+    // Undoes a theme preview; after "Save" the saved theme is already the current one.
+    applyTheme(state_.settings.themeMode());
+    switchTo(View::home);
 }
 
 Task<void> AppController::minimizeToTray() {
+    const AliveGuard::Watch alive = alive_.watch();
     co_await deps_.facilities.window.setSkipTaskbar(true);
+    if (!alive) {
+        co_return;
+    }
     co_await hideWindow();
-    co_await prewarmOverlay();
+    if (!alive) {
+        co_return;
+    }
+    co_await capture_.prewarmOverlay();
 }
 
 Task<void> AppController::onWindowClose() {
-    if (view_ == View::recording) {
+    if (state_.view == View::recording) {
         co_return;
     }
-    discardCapture();
-    view_ = View::home;
-    update();
-    co_await restoreNormalWindowChrome();
+    const AliveGuard::Watch alive = alive_.watch();
+    capture_.discardCapture();
+    switchTo(View::home);
+    co_await capture_.restoreNormalWindowChrome();
+    if (!alive) {
+        co_return;
+    }
     co_await deps_.facilities.window.setSkipTaskbar(true);
+    if (!alive) {
+        co_return;
+    }
     co_await hideWindow();
 }
 
@@ -136,22 +197,26 @@ Task<void> AppController::quit() {
 }
 
 Task<void> AppController::saveSettings(AppSettings next) {
-    settings_ = std::move(next);
+    const AliveGuard::Watch alive = alive_.watch();
+    state_.settings = std::move(next);
     update();
-    applyTheme(settings_.themeMode());
-    // A copy: another save may replace settings_ while this one writes.
-    const AppSettings saved = settings_;
+    applyTheme(state_.settings.themeMode());
+    // A copy: another save may replace the settings in memory while this one writes.
+    const AppSettings saved = state_.settings;
     co_await deps_.settingsService.save(saved);
-    const bool registered = co_await registerHotKey();
-    if (!registered) {
-        co_await warnHotKeyUnavailable();
+    if (!alive) {
+        co_return;
+    }
+    const bool registered = co_await shortcut_.registerHotKey();
+    if (alive && !registered) {
+        co_await shortcut_.warnHotKeyUnavailable();
     }
 }
 
 Task<void> AppController::renameProfile(std::string name) {
-    settings_ = settings_.copyWith({.displayName = std::move(name)});
+    state_.settings = state_.settings.copyWith({.displayName = std::move(name)});
     update();
-    const AppSettings saved = settings_;
+    const AppSettings saved = state_.settings;
     co_await deps_.settingsService.save(saved);
 }
 
@@ -165,147 +230,34 @@ void AppController::didChangePlatformBrightness() {
     }
 }
 
+void AppController::setPictavoPalette(const PictavoPalette& palette) {
+    viewHost_.setPalette(palette);
+    update();
+}
+
+void AppController::showMessage(const std::string& message) {
+    snackBar_.showMessage(message);
+    // The window hides right after an output, so the message also goes to the desktop.
+    deps_.facilities.notifications.notify("Pictavo", message);
+}
+
 Task<void> AppController::showSignInComingSoon() {
+    const AliveGuard::Watch alive = alive_.watch();
     co_await openWindow(View::profile);
-    if (mounted_) {
+    if (alive) {
         co_await deps_.dialogs.signInComingSoon();
     }
 }
 
 Task<EncodableValue> AppController::onInstanceCall(MethodCall call) {
     if (call.method == "activate") {
-        if (windowVisible_) {
-            start(deps_.facilities.window.focus());
+        if (state_.windowVisible) {
+            runDetached(deps_.facilities.window.focus());
         } else {
-            start(openWindow(View::home));
+            runDetached(openWindow(View::home));
         }
     }
     co_return EncodableValue();
-}
-
-Task<void> AppController::captureRegion(bool overlay, bool record) {
-    if (view_ == View::overlay && capturedImage_ && !overlay) {
-        // The quick overlay already froze the screen: show the same image for selecting.
-        if (record && !recorderAvailable()) {
-            co_return;
-        }
-        recordMode_ = record;
-        switchTo(View::capture);
-        co_return;
-    }
-    if (busy_ || view_ == View::capture || view_ == View::recording || view_ == View::overlay) {
-        co_return;
-    }
-    if ((overlay || record) && !recorderAvailable()) {
-        co_return;
-    }
-    busy_ = true;
-    // Cleared on every way out, an error included, so the next press is never locked out.
-    struct BusyReset {
-        bool& busy;
-        ~BusyReset() { busy = false; }
-    } const busyReset{busy_};
-
-    // Each await goes into a local first: GCC 12 miscompiles a co_await inside a condition.
-    const bool allowed = co_await deps_.captureService.ensureScreenCaptureAccess();
-    if (!allowed) {
-        co_return;
-    }
-    co_await hideForGrab();
-    std::optional<QImage> image = co_await deps_.captureService.captureScreen();
-    if (!image) {
-        co_return;
-    }
-    capturedImage_ = std::move(image);
-    recordMode_ = record;
-    switchTo(overlay ? View::overlay : View::capture);
-    co_await deps_.facilities.window.setSkipTaskbar(false);
-    co_await showOverCapture();
-}
-
-Task<void> AppController::hideForGrab() {
-    WindowFacility& window = deps_.facilities.window;
-    const bool shown = co_await window.isVisible();
-    if (!shown) {
-        co_return;
-    }
-    co_await hideWindow();
-    // The window hides asynchronously; the grab must not catch it on its way out.
-    for (int check = 0; check < 6; ++check) {
-        const bool stillShown = co_await window.isVisible();
-        if (!stillShown) {
-            break;
-        }
-        co_await delay(deps_.facilities.scheduler, 25ms);
-    }
-    co_await delay(deps_.facilities.scheduler, 80ms);
-}
-
-Task<void> AppController::showOverCapture() {
-    WindowFacility& window = deps_.facilities.window;
-    if (overlayChrome_) {
-        // Still covering the screen from the last capture: showing is all it takes.
-        overlayChrome_ = false;
-        co_await showWindow();
-        co_await window.focus();
-        co_return;
-    }
-    overlayChrome_ = false;
-    co_await showWindow();
-    co_await window.focus();
-    co_await window.setTitleBarStyle(TitleBarStyle::hidden, false);
-    co_await coverScreen();
-}
-
-Task<void> AppController::closeCapture() {
-    discardCapture();
-    switchTo(View::home);
-    co_await deps_.facilities.window.setSkipTaskbar(true);
-    co_await hideWindow();
-    overlayChrome_ = true;
-}
-
-Task<void> AppController::coverScreen() {
-    co_await deps_.hostChannel.invokeMethod("setOverlayMode", true);
-}
-
-Task<void> AppController::prewarmOverlay() {
-    if (overlayChrome_) {
-        co_return;
-    }
-    co_await deps_.facilities.window.setTitleBarStyle(TitleBarStyle::hidden, false);
-    co_await coverScreen();
-    overlayChrome_ = true;
-}
-
-Task<void> AppController::restoreNormalWindowChrome() {
-    try {
-        co_await deps_.hostChannel.invokeMethod("setOverlayMode", false);
-        co_await deps_.facilities.window.setTitleBarStyle(TitleBarStyle::normal, true);
-    } catch (...) {
-        // A host without overlay mode, or a window already gone: normal chrome is all we wanted.
-    }
-}
-
-void AppController::discardCapture() {
-    capturedImage_.reset();
-}
-
-void AppController::scheduleTrim() {
-    // Two seconds after the window hides, give the memory its screens used back to the system.
-    trimTimer_ = deps_.facilities.scheduler.callAfter(
-        2000ms, [this] { deps_.facilities.process.releaseFreeMemory(); });
-}
-
-void AppController::switchTo(View view) {
-    view_ = view;
-    update();
-}
-
-void AppController::update() {
-    if (mounted_) {
-        rebuild();
-    }
 }
 
 }  // namespace pictavo

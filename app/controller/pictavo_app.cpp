@@ -18,18 +18,18 @@ PictavoApp::PictavoApp(Facilities facilities)
       dialogs_(*this, facilities.shortcuts),
       light_(buildAppTheme(Brightness::light)),
       dark_(buildAppTheme(Brightness::dark)) {
-    home_ = std::make_unique<AppController>(AppController::Dependencies{
+    controller_ = std::make_unique<AppController>(AppController::Dependencies{
         facilities_, settingsService_, trayService_, themeMode_, dialogs_, hostChannel_,
         captureService_, clipboardService_, uploadService_});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(&home_->widget());
+    layout->addWidget(&controller_->widget());
     setWindowTitle("Pictavo");
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     showTheme(wantedBrightness());
     themeMode_.addListener([this](ThemeMode) { themeChanged(); });
     facilities_.appearance.setChangeHandler([this] {
-        home_->didChangePlatformBrightness();
+        controller_->didChangePlatformBrightness();
         themeChanged();
     });
 }
@@ -37,12 +37,12 @@ PictavoApp::PictavoApp(Facilities facilities)
 PictavoApp::~PictavoApp() {
     facilities_.appearance.setChangeHandler({});
     // The controller's widget is a member of the controller, not a child to delete.
-    layout()->removeWidget(&home_->widget());
-    home_->widget().setParent(nullptr);
+    layout()->removeWidget(&controller_->widget());
+    controller_->widget().setParent(nullptr);
 }
 
 void PictavoApp::start() {
-    home_->initState();
+    controller_->start();
 }
 
 Brightness PictavoApp::wantedBrightness() const {
@@ -72,7 +72,7 @@ void PictavoApp::showTheme(Brightness brightness) {
     const AppTheme& theme = brightness == Brightness::dark ? dark_ : light_;
     applyAppTheme(theme);
     dialogs_.setPictavoPalette(theme.palette);
-    home_->setPictavoPalette(theme.palette);
+    controller_->setPictavoPalette(theme.palette);
     applyPictavoPalette(this, theme.palette);
 }
 

@@ -14,7 +14,7 @@
 
 namespace pictavo {
 
-// The root of the application: owns its services and the home controller, and shows the home
+// The root of the application: owns its services and the controller, and shows the
 // controller's screen in the theme the theme mode asks for. A theme change is animated over
 // 200 ms; the palette and the standard controls switch at the halfway point.
 class PictavoApp : public QWidget {
@@ -27,10 +27,10 @@ public:
     explicit PictavoApp(Facilities facilities);
     ~PictavoApp() override;
 
-    // Starts the home controller (which starts up in the background).
+    // Starts the controller (which starts up in the background).
     void start();
 
-    AppController& home() { return *home_; }
+    AppController& controller() { return *controller_; }
     ThemeModeNotifier& themeMode() { return themeMode_; }
     // The brightness on screen now (it lags the mode by half the switch).
     Brightness shownBrightness() const { return shown_; }
@@ -49,7 +49,7 @@ private:
     UploadService uploadService_;
     ThemeModeNotifier themeMode_;
     QtDialogs dialogs_;
-    std::unique_ptr<AppController> home_;
+    std::unique_ptr<AppController> controller_;
     const AppTheme light_;
     const AppTheme dark_;
     Brightness shown_ = Brightness::light;

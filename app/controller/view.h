@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "core/platform/window_facility.h"
@@ -8,6 +9,7 @@ namespace pictavo {
 
 // What fills the program's one window. The order is part of the contract (a view's index).
 enum class View { home, settings, preferences, capture, overlay, recording, about, help, profile };
+inline constexpr std::size_t kViewCount = static_cast<std::size_t>(View::profile) + 1;
 
 // The window size a view is opened at; none for the views that cover the screen instead.
 constexpr std::optional<WindowSize> windowSizeFor(View view) {

@@ -11,7 +11,7 @@
 #include "core/async/block_on.h"
 #include "support/fake_facilities.h"
 
-namespace pictavo::home_test {
+namespace pictavo::app_test {
 
 using testing::CallLog;
 using testing::FakePlatform;
@@ -61,7 +61,7 @@ inline Log concat(std::initializer_list<Log> parts) {
 }
 
 // The controller wired to fakes. A plain struct, so a test can build several.
-struct HomeRig {
+struct AppRig {
     void writeSettingsFile(const std::string& json) {
         QDir().mkpath(QString::fromStdString(platform.directories.applicationSupportDirectory()));
         QFile file(QString::fromStdString(settingsService.settingsFilePath()));
@@ -71,12 +71,12 @@ struct HomeRig {
 
     // Starts the controller and returns the log from then on, with start-up complete.
     void start() {
-        home = std::make_unique<AppController>(AppController::Dependencies{
+        app = std::make_unique<AppController>(AppController::Dependencies{
             facilities, settingsService, trayService, themeMode, dialogs, hostChannel,
             captureService, clipboardService, uploadService});
-        home->initState();
+        app->start();
         platform.scheduler.runDue();
-        ASSERT_TRUE(home->isBootstrapped());
+        ASSERT_TRUE(app->isBootstrapped());
     }
 
     // The log since the last call.
@@ -93,7 +93,7 @@ struct HomeRig {
     CaptureService captureService{platform.screenGrab};
     ClipboardService clipboardService{platform.clipboard};
     UploadService uploadService{platform.http, platform.process};
-    std::unique_ptr<AppController> home;
+    std::unique_ptr<AppController> app;
 
     // What the user's capture shortcut does.
     void pressShortcut() {
@@ -102,6 +102,6 @@ struct HomeRig {
     }
 };
 
-class HomeControllerTest : public ::testing::Test, public HomeRig {};
+class AppControllerTest : public ::testing::Test, public AppRig {};
 
-}  // namespace pictavo::home_test
+}  // namespace pictavo::app_test

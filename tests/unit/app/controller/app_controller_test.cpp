@@ -1,11 +1,11 @@
-#include "home_controller_fixture.h"
+#include "unit/app/controller/app_controller_fixture.h"
 
-namespace pictavo::home_test {
+namespace pictavo::app_test {
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST_F(HomeControllerTest, StartUpWithoutSettingsFileRegistersTheDefaultShortcutAndHides) {
+TEST_F(AppControllerTest, StartUpWithoutSettingsFileRegistersTheDefaultShortcutAndHides) {
     start();
     EXPECT_EQ(take(), (Log{
                           "window.setPreventClose true",
@@ -17,14 +17,14 @@ TEST_F(HomeControllerTest, StartUpWithoutSettingsFileRegistersTheDefaultShortcut
                           "host.setTrayShortcut {'key':'s','modifiers':['control','shift']}",
                           "window.hide",
                       }));
-    EXPECT_EQ(home->view(), View::home);
-    EXPECT_FALSE(home->windowVisible());
-    EXPECT_TRUE(home->hotKeyRegistered());
-    EXPECT_EQ(home->settings(), AppSettings());
+    EXPECT_EQ(app->view(), View::home);
+    EXPECT_FALSE(app->windowVisible());
+    EXPECT_TRUE(app->hotKeyRegistered());
+    EXPECT_EQ(app->settings(), AppSettings());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(settingsService.settingsFilePath())));
 }
 
-TEST_F(HomeControllerTest, StartUpReadsTheSettingsFileAndAppliesItsThemeAndShortcut) {
+TEST_F(AppControllerTest, StartUpReadsTheSettingsFileAndAppliesItsThemeAndShortcut) {
     writeSettingsFile(R"({"themeMode":"dark","hotKeyPresetId":"f9"})");
     start();
     const Log log = take();
@@ -35,7 +35,7 @@ TEST_F(HomeControllerTest, StartUpReadsTheSettingsFileAndAppliesItsThemeAndShort
         log.end());
 }
 
-TEST_F(HomeControllerTest, NoCaptureShortcutRegistersNothingAndClearsTheHint) {
+TEST_F(AppControllerTest, NoCaptureShortcutRegistersNothingAndClearsTheHint) {
     writeSettingsFile(R"({"hotKeyPresetId":"none"})");
     start();
     const Log log = take();
@@ -45,10 +45,10 @@ TEST_F(HomeControllerTest, NoCaptureShortcutRegistersNothingAndClearsTheHint) {
         0);
     EXPECT_NE(std::find(log.begin(), log.end(), "host.setTrayShortcut {'key':'','modifiers':[]}"),
               log.end());
-    EXPECT_TRUE(home->hotKeyRegistered());
+    EXPECT_TRUE(app->hotKeyRegistered());
 }
 
-TEST_F(HomeControllerTest, ShortcutTakenAtStartUpOpensHomeThenAsksAndCanOpenPreferences) {
+TEST_F(AppControllerTest, ShortcutTakenAtStartUpOpensHomeThenAsksAndCanOpenPreferences) {
     platform.shortcuts.takenUsages = {0x70016};
     dialogs.answer = true;
     start();
@@ -61,24 +61,24 @@ TEST_F(HomeControllerTest, ShortcutTakenAtStartUpOpensHomeThenAsksAndCanOpenPref
                              "\u2014 the tray icon still works meanwhile.",
                              "window.setSize 460x250", "window.center",
                              "window.setSkipTaskbar false", "window.show", "window.focus"}}));
-    EXPECT_FALSE(home->hotKeyRegistered());
-    EXPECT_EQ(home->unavailableHotKeys(), std::vector<std::string>{"Ctrl+Shift+S"});
-    EXPECT_EQ(home->view(), View::preferences);
+    EXPECT_FALSE(app->hotKeyRegistered());
+    EXPECT_EQ(app->unavailableHotKeys(), std::vector<std::string>{"Ctrl+Shift+S"});
+    EXPECT_EQ(app->view(), View::preferences);
 }
 
-TEST_F(HomeControllerTest, LaterOrDismissLeavesTheHomeView) {
+TEST_F(AppControllerTest, LaterOrDismissLeavesTheHomeView) {
     for (const std::optional<bool> answer : {std::optional<bool>(false), std::optional<bool>()}) {
         platform.shortcuts.takenUsages = {0x70016};
         dialogs.answer = answer;
         start();
-        EXPECT_EQ(home->view(), View::home);
-        EXPECT_TRUE(home->windowVisible());
-        home.reset();
+        EXPECT_EQ(app->view(), View::home);
+        EXPECT_TRUE(app->windowVisible());
+        app.reset();
         take();
     }
 }
 
-TEST_F(HomeControllerTest, TrayItemsOpenTheirViewsAtTheirSizes) {
+TEST_F(AppControllerTest, TrayItemsOpenTheirViewsAtTheirSizes) {
     start();
     take();
     const std::vector<std::tuple<std::string, View, std::string>> cases = {
@@ -88,7 +88,7 @@ TEST_F(HomeControllerTest, TrayItemsOpenTheirViewsAtTheirSizes) {
     };
     for (const auto& [key, view, size] : cases) {
         platform.tray.click(key);
-        EXPECT_EQ(home->view(), view) << key;
+        EXPECT_EQ(app->view(), view) << key;
         EXPECT_EQ(take(), (Log{size, "window.center", "window.setSkipTaskbar false", "window.show",
                                "window.focus"}))
             << key;
@@ -97,15 +97,15 @@ TEST_F(HomeControllerTest, TrayItemsOpenTheirViewsAtTheirSizes) {
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(HomeControllerTest, SignInOpensTheProfileThenTheNotice) {
+TEST_F(AppControllerTest, SignInOpensTheProfileThenTheNotice) {
     start();
     take();
     platform.tray.click("sign_in");
     EXPECT_EQ(take(), concat({kOpenHome, {"dialog.signInComingSoon"}}));
-    EXPECT_EQ(home->view(), View::profile);
+    EXPECT_EQ(app->view(), View::profile);
 }
 
-TEST_F(HomeControllerTest, RightClickOpensTheMenuAndReleasesDoNothing) {
+TEST_F(AppControllerTest, RightClickOpensTheMenuAndReleasesDoNothing) {
     start();
     take();
     platform.tray.press(TrayIconEvent::rightPressed);
@@ -114,19 +114,19 @@ TEST_F(HomeControllerTest, RightClickOpensTheMenuAndReleasesDoNothing) {
     EXPECT_EQ(take(), Log{"tray.popUpContextMenu"});
 }
 
-TEST_F(HomeControllerTest, CloseButtonHidesToTheTrayAndNeverQuits) {
+TEST_F(AppControllerTest, CloseButtonHidesToTheTrayAndNeverQuits) {
     start();
     platform.tray.click("about");
     take();
     platform.window.pressClose();
     EXPECT_EQ(take(), (Log{"host.setOverlayMode false", "window.setTitleBarStyle normal true",
                            "window.setSkipTaskbar true", "window.hide"}));
-    EXPECT_EQ(home->view(), View::home);
-    EXPECT_FALSE(home->windowVisible());
+    EXPECT_EQ(app->view(), View::home);
+    EXPECT_FALSE(app->windowVisible());
     EXPECT_FALSE(platform.process.exitStatus.has_value());
 }
 
-TEST_F(HomeControllerTest, RestoringChromeSwallowsAHostThatFails) {
+TEST_F(AppControllerTest, RestoringChromeSwallowsAHostThatFails) {
     start();
     platform.tray.click("about");
     take();
@@ -137,7 +137,7 @@ TEST_F(HomeControllerTest, RestoringChromeSwallowsAHostThatFails) {
               (Log{"host.setOverlayMode false", "window.setSkipTaskbar true", "window.hide"}));
 }
 
-TEST_F(HomeControllerTest, EveryHideRestartsTheTrimTimer) {
+TEST_F(AppControllerTest, EveryHideRestartsTheTrimTimer) {
     start();
     take();
     platform.scheduler.advance(1500ms);
@@ -151,7 +151,7 @@ TEST_F(HomeControllerTest, EveryHideRestartsTheTrimTimer) {
     EXPECT_EQ(platform.scheduler.pendingTimers(), 0u);
 }
 
-TEST_F(HomeControllerTest, QuitEndsTheProgramWithStatusZero) {
+TEST_F(AppControllerTest, QuitEndsTheProgramWithStatusZero) {
     start();
     take();
     platform.tray.click("exit");
@@ -159,7 +159,7 @@ TEST_F(HomeControllerTest, QuitEndsTheProgramWithStatusZero) {
     EXPECT_EQ(platform.process.exitStatus, 0);
 }
 
-TEST_F(HomeControllerTest, ActivateOpensHomeWhenHiddenAndOnlyFocusesWhenShown) {
+TEST_F(AppControllerTest, ActivateOpensHomeWhenHiddenAndOnlyFocusesWhenShown) {
     start();
     take();
     MethodChannel instance(platform.messenger, "pictavo/instance");
@@ -169,12 +169,12 @@ TEST_F(HomeControllerTest, ActivateOpensHomeWhenHiddenAndOnlyFocusesWhenShown) {
     take();
     EXPECT_TRUE(blockOn(instance.invokeMethod("activate")).isNull());
     EXPECT_EQ(take(), Log{"window.focus"});
-    EXPECT_EQ(home->view(), View::preferences);
+    EXPECT_EQ(app->view(), View::preferences);
     EXPECT_TRUE(blockOn(instance.invokeMethod("somethingElse")).isNull());
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(HomeControllerTest, SavingSettingsSwitchesThemeFirstThenWritesThenRegistersAgain) {
+TEST_F(AppControllerTest, SavingSettingsSwitchesThemeFirstThenWritesThenRegistersAgain) {
     start();
     take();
     bool fileExistedWhenThemeChanged = true;
@@ -184,7 +184,7 @@ TEST_F(HomeControllerTest, SavingSettingsSwitchesThemeFirstThenWritesThenRegiste
     });
     const AppSettings next =
         AppSettings().copyWith({.themeMode = ThemeMode::dark, .hotKeyPresetId = "ctrl_alt_s"});
-    blockOn(home->saveSettings(next));
+    blockOn(app->saveSettings(next));
     EXPECT_FALSE(fileExistedWhenThemeChanged);
     EXPECT_EQ(themeMode.value(), ThemeMode::dark);
     EXPECT_EQ(take(), (Log{"shortcuts.unregisterAll", "shortcuts.register 458774 control,alt",
@@ -192,24 +192,24 @@ TEST_F(HomeControllerTest, SavingSettingsSwitchesThemeFirstThenWritesThenRegiste
     EXPECT_EQ(blockOn(settingsService.load()), next);
 }
 
-TEST_F(HomeControllerTest, SavingATakenShortcutWarns) {
+TEST_F(AppControllerTest, SavingATakenShortcutWarns) {
     start();
     take();
     platform.shortcuts.takenUsages = {0x70043};
-    blockOn(home->saveSettings(AppSettings().copyWith({.hotKeyPresetId = "f10"})));
+    blockOn(app->saveSettings(AppSettings().copyWith({.hotKeyPresetId = "f10"})));
     const Log log = take();
     EXPECT_NE(std::find(log.begin(), log.end(),
                         "dialog.shortcutUnavailable F10 is already used by another program, so "
                         "Pictavo can't respond to it. Pick a different shortcut \u2014 the tray "
                         "icon still works meanwhile."),
               log.end());
-    EXPECT_FALSE(home->hotKeyRegistered());
+    EXPECT_FALSE(app->hotKeyRegistered());
 }
 
-TEST_F(HomeControllerTest, RenamingStoresTheNameWithoutRegisteringAgain) {
+TEST_F(AppControllerTest, RenamingStoresTheNameWithoutRegisteringAgain) {
     start();
     take();
-    blockOn(home->renameProfile("Ada"));
+    blockOn(app->renameProfile("Ada"));
     EXPECT_TRUE(take().empty());
     EXPECT_EQ(blockOn(settingsService.load()).displayName(), "Ada");
 }
@@ -225,4 +225,4 @@ TEST(HotKeyUnavailableMessageTest, OneTwoAndNoLabels) {
 }
 
 }  // namespace
-}  // namespace pictavo::home_test
+}  // namespace pictavo::app_test

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "app/capture/capture_overlay.h"
-#include "home_controller_fixture.h"
+#include "unit/app/controller/app_controller_fixture.h"
 
-namespace pictavo::home_test {
+namespace pictavo::app_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -12,11 +12,11 @@ using namespace std::chrono_literals;
 const Log kShowOverlay = {"window.setSkipTaskbar false", "window.show", "window.focus",
                           "window.setTitleBarStyle hidden false", "host.setOverlayMode true"};
 
-class CaptureFlowTest : public HomeControllerTest {
+class CaptureFlowTest : public AppControllerTest {
 protected:
     // What a user's Escape on the overlay does.
     void pressEscapeOnOverlay() {
-        auto* overlay = home->widget().findChild<CaptureOverlay*>();
+        auto* overlay = app->widget().findChild<CaptureOverlay*>();
         ASSERT_NE(overlay, nullptr);
         QTest::keyClick(overlay, Qt::Key_Escape);
         platform.scheduler.runDue();
@@ -30,11 +30,11 @@ TEST_F(CaptureFlowTest, FromTheTrayWhileHiddenGrabsAtOnceThenCoversTheScreen) {
     EXPECT_EQ(take(), concat({{"grab.isCaptureAllowed", "window.isVisible", "grab.grabScreen"},
                               kShowOverlay}));
     EXPECT_EQ(platform.scheduler.now(), std::chrono::milliseconds(0));
-    EXPECT_EQ(home->view(), View::capture);
-    EXPECT_TRUE(home->hasCapturedImage());
-    EXPECT_TRUE(home->windowVisible());
-    EXPECT_FALSE(home->busy());
-    EXPECT_FALSE(home->overlayChrome());
+    EXPECT_EQ(app->view(), View::capture);
+    EXPECT_TRUE(app->hasCapturedImage());
+    EXPECT_TRUE(app->windowVisible());
+    EXPECT_FALSE(app->busy());
+    EXPECT_FALSE(app->overlayChrome());
 }
 
 TEST_F(CaptureFlowTest, FromTheHomeViewPollsUntilHiddenThenWaitsBeforeTheGrab) {
@@ -45,7 +45,7 @@ TEST_F(CaptureFlowTest, FromTheHomeViewPollsUntilHiddenThenWaitsBeforeTheGrab) {
     };
     for (const Case c : {Case{0, 1, 80ms}, Case{2, 3, 130ms}, Case{10, 6, 230ms}}) {
         SCOPED_TRACE(c.lingerPolls);
-        HomeRig fresh;
+        AppRig fresh;
         fresh.start();
         fresh.platform.tray.click("about");
         fresh.platform.scheduler.runDue();
@@ -65,26 +65,26 @@ TEST_F(CaptureFlowTest, FromTheHomeViewPollsUntilHiddenThenWaitsBeforeTheGrab) {
         const auto grab = std::find(hide, log.end(), "grab.grabScreen");
         ASSERT_NE(grab, log.end());
         EXPECT_EQ(std::count(hide, grab, "window.isVisible"), c.expectedChecks);
-        EXPECT_EQ(fresh.home->view(), View::capture);
+        EXPECT_EQ(fresh.app->view(), View::capture);
     }
 }
 
 TEST_F(CaptureFlowTest, ClosingKeepsOverlayChromeSoTheNextCaptureOnlyShows) {
     start();
     platform.tray.click("capture");
-    ASSERT_EQ(home->view(), View::capture);
+    ASSERT_EQ(app->view(), View::capture);
     take();
     pressEscapeOnOverlay();
     EXPECT_EQ(take(), (Log{"window.setSkipTaskbar true", "window.hide"}));
-    EXPECT_TRUE(home->overlayChrome());
-    EXPECT_FALSE(home->hasCapturedImage());
-    EXPECT_EQ(home->view(), View::home);
+    EXPECT_TRUE(app->overlayChrome());
+    EXPECT_FALSE(app->hasCapturedImage());
+    EXPECT_EQ(app->view(), View::home);
 
     pressShortcut();
     platform.scheduler.runDue();
     EXPECT_EQ(take(), (Log{"grab.isCaptureAllowed", "window.isVisible", "grab.grabScreen",
                            "window.setSkipTaskbar false", "window.show", "window.focus"}));
-    EXPECT_FALSE(home->overlayChrome());
+    EXPECT_FALSE(app->overlayChrome());
 }
 
 TEST_F(CaptureFlowTest, ASecondPressWhilePreparingOrShownIsIgnored) {
@@ -93,14 +93,14 @@ TEST_F(CaptureFlowTest, ASecondPressWhilePreparingOrShownIsIgnored) {
     platform.scheduler.runDue();
     take();
     pressShortcut();  // hides, now waiting
-    EXPECT_TRUE(home->busy());
+    EXPECT_TRUE(app->busy());
     pressShortcut();
     platform.tray.click("capture");
     platform.scheduler.advance(1s);
     Log log = take();
     EXPECT_EQ(std::count(log.begin(), log.end(), "grab.grabScreen"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "grab.isCaptureAllowed"), 1);
-    EXPECT_EQ(home->view(), View::capture);
+    EXPECT_EQ(app->view(), View::capture);
     pressShortcut();
     platform.scheduler.runDue();
     EXPECT_EQ(take(), Log{});
@@ -112,16 +112,16 @@ TEST_F(CaptureFlowTest, ADeniedPermissionAsksOnceShowsNothingAndFreesTheNextRequ
     platform.screenGrab.allowed = false;
     pressShortcut();
     EXPECT_EQ(take(), (Log{"grab.isCaptureAllowed", "grab.requestCaptureAccess"}));
-    EXPECT_FALSE(home->busy());
+    EXPECT_FALSE(app->busy());
     platform.screenGrab.allowed = true;
     pressShortcut();
-    EXPECT_EQ(home->view(), View::capture);
+    EXPECT_EQ(app->view(), View::capture);
 }
 
 TEST_F(CaptureFlowTest, AGrabWithoutImageOrWithAnErrorLeavesTheWindowHiddenAndFree) {
     for (const bool throws : {false, true}) {
         SCOPED_TRACE(throws);
-        HomeRig fresh;
+        AppRig fresh;
         fresh.start();
         fresh.platform.tray.click("about");
         fresh.platform.scheduler.runDue();
@@ -136,10 +136,10 @@ TEST_F(CaptureFlowTest, AGrabWithoutImageOrWithAnErrorLeavesTheWindowHiddenAndFr
         fresh.platform.scheduler.advance(1s);
         const Log log = fresh.take();
         EXPECT_EQ(std::count(log.begin(), log.end(), "window.show"), 0);
-        EXPECT_FALSE(fresh.home->windowVisible());
-        EXPECT_FALSE(fresh.home->busy());
-        EXPECT_EQ(fresh.home->view(), View::about);
-        EXPECT_FALSE(fresh.home->hasCapturedImage());
+        EXPECT_FALSE(fresh.app->windowVisible());
+        EXPECT_FALSE(fresh.app->busy());
+        EXPECT_EQ(fresh.app->view(), View::about);
+        EXPECT_FALSE(fresh.app->hasCapturedImage());
     }
 }
 
@@ -153,18 +153,18 @@ TEST_F(CaptureFlowTest, OpeningAViewFromTheTrayDuringACaptureLeavesOverlayModeFi
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "host.setOverlayMode false");
     EXPECT_EQ(log[1], "window.setTitleBarStyle normal true");
-    EXPECT_EQ(home->view(), View::about);
-    EXPECT_FALSE(home->hasCapturedImage());
+    EXPECT_EQ(app->view(), View::about);
+    EXPECT_FALSE(app->hasCapturedImage());
 }
 
 TEST_F(CaptureFlowTest, AnOutputsMessageShowsInTheWindowAndOnTheDesktopThenTheOverlayCloses) {
     platform.screenGrab.image = QImage(800, 600, QImage::Format_RGB32);
     platform.screenGrab.image->fill(Qt::darkCyan);
     start();
-    home->widget().resize(800, 600);
-    home->widget().show();
+    app->widget().resize(800, 600);
+    app->widget().show();
     platform.tray.click("capture");
-    auto* overlay = home->widget().findChild<CaptureOverlay*>();
+    auto* overlay = app->widget().findChild<CaptureOverlay*>();
     ASSERT_NE(overlay, nullptr);
     overlay->resize(800, 600);  // what covering the screen does
     const int threshold = QApplication::startDragDistance();
@@ -176,15 +176,15 @@ TEST_F(CaptureFlowTest, AnOutputsMessageShowsInTheWindowAndOnTheDesktopThenTheOv
     platform.scheduler.runDue();
     EXPECT_EQ(platform.notifications.shown,
               std::vector<std::string>{"Pictavo: Copied to clipboard"});
-    auto* snack = home->widget().findChild<SnackBar*>();
+    auto* snack = app->widget().findChild<SnackBar*>();
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->text(), QStringLiteral("Copied to clipboard"));
     EXPECT_EQ(QImage::fromData(platform.clipboard.png, "PNG").size(), QSize(200, 100));
-    EXPECT_EQ(home->view(), View::home);
-    EXPECT_TRUE(home->overlayChrome());
+    EXPECT_EQ(app->view(), View::home);
+    EXPECT_TRUE(app->overlayChrome());
     platform.scheduler.advance(SnackBar::kShownFor);
-    EXPECT_FALSE(snack->isVisibleTo(&home->widget()));
+    EXPECT_FALSE(snack->isVisibleTo(&app->widget()));
 }
 
 }  // namespace
-}  // namespace pictavo::home_test
+}  // namespace pictavo::app_test

@@ -16,19 +16,19 @@
 #include "core/async/block_on.h"
 #include "unit/app/controller/app_controller_fixture.h"
 
-namespace pictavo::home_test {
+namespace pictavo::app_test {
 namespace {
 
 constexpr PhysicalKey kK = PhysicalKey::keyboard(0x0E);
 
-class WindowScreensFlowTest : public HomeControllerTest {
+class WindowScreensFlowTest : public AppControllerTest {
 protected:
     // The screen the window shows now, once the layouts have settled.
     template <typename Screen>
     Screen* shown() {
         QCoreApplication::processEvents();
-        for (Screen* screen : home->widget().findChildren<Screen*>()) {
-            if (screen->isVisibleTo(&home->widget())) {
+        for (Screen* screen : app->widget().findChildren<Screen*>()) {
+            if (screen->isVisibleTo(&app->widget())) {
                 return screen;
             }
         }
@@ -56,7 +56,7 @@ TEST_F(WindowScreensFlowTest, SettingsEntriesOpenTheFullScreenWhenARecorderIsThe
     start();
     take();
     platform.tray.click("options");
-    EXPECT_EQ(home->view(), View::settings);
+    EXPECT_EQ(app->view(), View::settings);
     EXPECT_EQ(take().front(), "window.setSize 720x640");
     ASSERT_NE(shown<SettingsScreen>(), nullptr);
 }
@@ -70,7 +70,7 @@ TEST_F(WindowScreensFlowTest, APreferencesRecordingIsSavedAndRegistered) {
     take();
     tap(preferences->shortcutField());
     platform.scheduler.runDue();
-    EXPECT_EQ(home->settings().hotKeyPresetId(), "custom");
+    EXPECT_EQ(app->settings().hotKeyPresetId(), "custom");
     EXPECT_EQ(blockOn(settingsService.load()).customHotKeyUsage(), kK.usage);
     EXPECT_TRUE(logHas("shortcuts.register"));
     // The same screen now shows the new shortcut.
@@ -90,8 +90,8 @@ TEST_F(WindowScreensFlowTest, BackFromSettingsUndoesAThemePreview) {
     EXPECT_EQ(themeMode.value(), ThemeMode::dark);
     tap(settings->findChild<IconButton*>(QStringLiteral("backButton")));
     EXPECT_EQ(themeMode.value(), ThemeMode::system);
-    EXPECT_EQ(home->view(), View::home);
-    EXPECT_EQ(home->settings().themeMode(), ThemeMode::system);
+    EXPECT_EQ(app->view(), View::home);
+    EXPECT_EQ(app->settings().themeMode(), ThemeMode::system);
 }
 
 TEST_F(WindowScreensFlowTest, SaveOnSettingsKeepsThePreviewedTheme) {
@@ -105,7 +105,7 @@ TEST_F(WindowScreensFlowTest, SaveOnSettingsKeepsThePreviewedTheme) {
     tap(save, save->pillRect().center());
     platform.scheduler.runDue();
     EXPECT_EQ(themeMode.value(), ThemeMode::dark);
-    EXPECT_EQ(home->view(), View::home);
+    EXPECT_EQ(app->view(), View::home);
     EXPECT_EQ(blockOn(settingsService.load()).themeMode(), ThemeMode::dark);
 }
 
@@ -135,4 +135,4 @@ TEST_F(WindowScreensFlowTest, TheAboutButtonOpensTheMakersSite) {
 }
 
 }  // namespace
-}  // namespace pictavo::home_test
+}  // namespace pictavo::app_test

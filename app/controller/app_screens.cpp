@@ -1,0 +1,177 @@
+#include "app/controller/app_screens.h"
+
+#include <QPalette>
+#include <utility>
+
+#include "app/capture/capture_overlay.h"
+#include "app/controller/app_controller.h"
+#include "app/controller/run_detached.h"
+#include "app/controller/view_host.h"
+#include "app/models/hotkey_preset.h"
+#include "app/screens/about_screen.h"
+#include "app/screens/help_screen.h"
+#include "app/screens/home_screen.h"
+#include "app/screens/preferences_screen.h"
+#include "app/screens/profile_screen.h"
+#include "app/screens/settings_screen.h"
+#include "app/services/key_labels.h"
+
+namespace pictavo {
+
+namespace {
+
+// The current shortcut as the screens show it.
+QString shortcutLabel(const AppController& app) {
+    return QString::fromStdString(resolveHotKeyLabel(app.settings()));
+}
+
+auto backHome(AppController& app) {
+    return [&app] { app.switchTo(View::home); };
+}
+
+auto save(AppController& app) {
+    return [&app](AppSettings next) { runDetached(app.saveSettings(std::move(next))); };
+}
+
+auto recordHotKey(AppController& app) {
+    return [&app] { return app.dependencies().dialogs.recordHotKey(); };
+}
+
+ViewScreen homeScreen(AppController& app, const PictavoPalette& palette) {
+    auto screen = std::make_unique<HomeScreen>(
+        palette, shortcutLabel(app), app.hotKeyRegistered(),
+        HomeScreen::Actions{
+            .onCapture = [&app] { app.capture().captureRegion(); },
+            .onChangeShortcut = [&app] { app.openSettings(); },
+            .onAbout = [&app] { app.switchTo(View::about); },
+            .onProfile = [&app] { app.switchTo(View::profile); },
+            .onQuit = [&app] { runDetached(app.quit()); },
+            .onMinimize = [&app] { runDetached(app.minimizeToTray()); },
+            .onRecord = {},
+        });
+    HomeScreen* const home = screen.get();
+    return {std::move(screen), [&app, home] {
+                home->setShortcutLabel(shortcutLabel(app));
+                home->setShortcutRegistered(app.hotKeyRegistered());
+            }};
+}
+
+ViewScreen settingsScreen(AppController& app, const PictavoPalette& palette) {
+    // No refresh: the screen keeps its own draft while it is open.
+    return {std::make_unique<SettingsScreen>(
+                palette, app.settings(), app.recorderAvailable(),
+                SettingsScreen::Actions{
+                    .onSave = save(app),
+                    .onBack = [&app] { app.leaveSettings(); },
+                    .onThemePreview = [&app](ThemeMode mode) { app.applyTheme(mode); },
+                    .recordHotKey = recordHotKey(app),
+                    .pickFolder =
+                        [&app](std::string initial) {
+                            return app.dependencies().facilities.fileDialogs.pickFolder(
+                                std::move(initial));
+                        },
+                    .recordingPanel = nullptr}),
+            {}};
+}
+
+ViewScreen preferencesScreen(AppController& app, const PictavoPalette& palette) {
+    auto screen = std::make_unique<PreferencesScreen>(
+        palette, app.settings(),
+        PreferencesScreen::Actions{
+            .onSave = save(app), .onBack = backHome(app), .recordHotKey = recordHotKey(app)});
+    PreferencesScreen* const preferences = screen.get();
+    return {std::move(screen), [&app, preferences] { preferences->setSettings(app.settings()); }};
+}
+
+ViewScreen aboutScreen(AppController& app, const PictavoPalette& palette) {
+    return {std::make_unique<AboutScreen>(
+                palette, AboutScreen::Actions{.onBack = backHome(app),
+                                              .openUrl =
+                                                  [&app](const QString& url) {
+                                                      app.dependencies().facilities.process.openUrl(
+                                                          url.toStdString());
+                                                  }}),
+            {}};
+}
+
+ViewScreen helpScreen(AppController& app, const PictavoPalette& palette) {
+    auto screen = std::make_unique<HelpScreen>(palette, shortcutLabel(app), backHome(app));
+    HelpScreen* const help = screen.get();
+    return {std::move(screen), [&app, help] { help->setShortcutLabel(shortcutLabel(app)); }};
+}
+
+ViewScreen profileScreen(AppController& app, const PictavoPalette& palette) {
+    const auto displayName = [&app] {
+        return QString::fromStdString(app.settings().displayName());
+    };
+    auto screen = std::make_unique<ProfileScreen>(
+        palette, displayName(),
+        ProfileScreen::Actions{
+            .onRename =
+                [&app](std::string name) { runDetached(app.renameProfile(std::move(name))); },
+            .onSignIn = [&app] { runDetached(app.dependencies().dialogs.signInComingSoon()); },
+            .onBack = backHome(app)},
+        [&app](std::string current) {
+            return app.dependencies().dialogs.askName(std::move(current));
+        });
+    ProfileScreen* const profile = screen.get();
+    return {std::move(screen), [profile, displayName] { profile->setDisplayName(displayName()); }};
+}
+
+// Before the grab has an image, and for the views that cover the screen without a screen of their
+// own yet: plain black rather than a flash of the home screen.
+ViewScreen blackScreen() {
+    auto screen = std::make_unique<QWidget>();
+    screen->setAutoFillBackground(true);
+    QPalette black = screen->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    screen->setPalette(black);
+    return {std::move(screen), {}};
+}
+
+ViewScreen captureScreen(AppController& app, const PictavoPalette& palette) {
+    const std::optional<QImage>& image = app.state().capturedImage;
+    if (!image) {
+        return blackScreen();
+    }
+    const AppController::Dependencies& deps = app.dependencies();
+    CaptureOverlay::Inputs inputs{
+        .image = *image,
+        .downscale = app.settings().downscaleHiDpi(),
+        .onClose = [&app] { runDetached(app.capture().closeCapture()); },
+    };
+    CaptureOverlay::Outputs outputs{
+        .clipboard = deps.clipboardService,
+        .upload = deps.uploadService,
+        .fileDialogs = deps.facilities.fileDialogs,
+        .showMessage = [&app](const std::string& message) { app.showMessage(message); },
+    };
+    return {std::make_unique<CaptureOverlay>(palette, std::move(inputs), std::move(outputs)), {}};
+}
+
+ViewScreen coveringScreen(AppController&, const PictavoPalette&) {
+    return blackScreen();
+}
+
+}  // namespace
+
+void installAppScreens(ViewHost& host, AppController& app) {
+    using Build = ViewScreen (*)(AppController&, const PictavoPalette&);
+    const std::pair<View, Build> screens[] = {
+        {View::home, homeScreen},
+        {View::settings, settingsScreen},
+        {View::preferences, preferencesScreen},
+        {View::capture, captureScreen},
+        {View::overlay, coveringScreen},
+        {View::recording, coveringScreen},
+        {View::about, aboutScreen},
+        {View::help, helpScreen},
+        {View::profile, profileScreen},
+    };
+    for (const auto& [view, build] : screens) {
+        host.setFactory(
+            view, [&app, build](const PictavoPalette& palette) { return build(app, palette); });
+    }
+}
+
+}  // namespace pictavo

@@ -1,0 +1,55 @@
+#include "app/controller/shortcut_registration.h"
+
+#include "app/controller/app_controller.h"
+#include "app/controller/hotkey_unavailable_message.h"
+#include "app/models/hotkey_preset.h"
+#include "app/services/key_labels.h"
+
+namespace pictavo {
+
+Task<bool> ShortcutRegistration::registerHotKey() {
+    const AliveGuard::Watch alive = alive_.watch();
+    GlobalShortcutFacility& shortcuts = app_.dependencies().facilities.shortcuts;
+    co_await shortcuts.unregisterAll();
+    if (!alive) {
+        co_return false;
+    }
+    std::vector<std::string> failed;
+    const std::optional<HotKey> hot = resolveHotKey(app_.settings());
+    if (hot) {
+        CaptureFlow& capture = app_.capture();
+        const bool registered =
+            co_await shortcuts.registerHotKey(*hot, [&capture] { capture.captureRegion(); });
+        if (!alive) {
+            co_return false;
+        }
+        if (!registered) {
+            failed.push_back(formatHotKey(hot->key, hot->modifiers));
+        }
+    }
+    co_await app_.dependencies().trayService.setShortcutHint(hot);
+    if (!alive) {
+        co_return false;
+    }
+    registered_ = failed.empty();
+    unavailable_ = std::move(failed);
+    app_.update();
+    co_return registered_;
+}
+
+Task<void> ShortcutRegistration::warnHotKeyUnavailable() {
+    const AliveGuard::Watch alive = alive_.watch();
+    if (!app_.windowVisible()) {
+        co_await app_.openWindow(View::home);
+        if (!alive) {
+            co_return;
+        }
+    }
+    const std::optional<bool> change = co_await app_.dependencies().dialogs.shortcutUnavailable(
+        hotKeyUnavailableMessage(unavailable_));
+    if (alive && change.value_or(false)) {
+        co_await app_.openWindow(app_.settingsView());
+    }
+}
+
+}  // namespace pictavo
