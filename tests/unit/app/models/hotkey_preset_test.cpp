@@ -85,8 +85,8 @@ TEST(HotKeyPresets, TheFiveInOrder) {
         EXPECT_EQ(presets[i].id, c.id);
         EXPECT_EQ(presets[i].key, c.key) << c.id;
         EXPECT_EQ(presets[i].modifiers, c.modifiers) << c.id;
-        EXPECT_EQ(presets[i].label(LabelStyle::mac), c.mac) << c.id;
-        EXPECT_EQ(presets[i].label(LabelStyle::plain), c.plain) << c.id;
+        EXPECT_EQ(presets[i].label(*currentKeyboardLayout(), LabelStyle::mac), c.mac) << c.id;
+        EXPECT_EQ(presets[i].label(*currentKeyboardLayout(), LabelStyle::plain), c.plain) << c.id;
         EXPECT_EQ(presets[i].label(*currentKeyboardLayout()), c.plain) << c.id;
     }
 }
