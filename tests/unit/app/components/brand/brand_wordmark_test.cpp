@@ -9,7 +9,6 @@ namespace {
 using look_test::colorDistance;
 using look_test::grabImage;
 using look_test::LookComponents;
-using look_test::snapshot;
 
 TEST_F(LookComponents, WordmarkIsTwoRunsInTheVariantsColours) {
     for (const bool dark : {false, true}) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/components/buttons/pill_button.h"
+#include "app/components/glass/liquid_background.h"
 #include "app/theme/icons.h"
 #include "unit/app/components/look_components.h"
 
@@ -12,6 +13,7 @@ namespace pictavo {
 namespace {
 
 using look_test::colorDistance;
+using look_test::expectedGradient;
 using look_test::grabImage;
 using look_test::LookComponents;
 using look_test::over;
