@@ -1,6 +1,7 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/hotkey_unavailable_message.h"
 #include "app/models/hotkey_preset.h"
+#include "app/services/key_labels.h"
 
 namespace pictavo {
 

@@ -10,6 +10,7 @@
 #include "app/screens/preferences_screen.h"
 #include "app/screens/profile_screen.h"
 #include "app/screens/settings_screen.h"
+#include "app/services/key_labels.h"
 
 namespace pictavo {
 

@@ -24,8 +24,8 @@ unsigned modifierMask(const std::vector<HotKeyModifier>& modifiers) {
 HotKeyBinding::HotKeyBinding(PhysicalKey key, std::vector<HotKeyModifier> modifiers)
     : key_(key), modifiers_(std::move(modifiers)) {}
 
-std::string HotKeyBinding::label() const {
-    return formatHotKey(key_, modifiers_);
+std::string HotKeyBinding::label(const KeyboardLayout& layout) const {
+    return formatHotKey(key_, modifiers_, layout);
 }
 
 Json HotKeyBinding::toJson() const {

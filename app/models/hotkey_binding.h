@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/platform/hotkey.h"
+#include "core/platform/keyboard_layout.h"
 
 namespace pictavo {
 
@@ -22,7 +23,7 @@ public:
     const std::vector<HotKeyModifier>& modifiers() const { return modifiers_; }
 
     // formatHotKey of the key and modifiers, in this platform's label style.
-    std::string label() const;
+    std::string label(const KeyboardLayout& layout) const;
 
     Json toJson() const;
     // None for anything that is not an object with an integer "usage". Throws SettingsFormatError

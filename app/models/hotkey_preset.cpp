@@ -12,7 +12,6 @@
 #include "app/models/hotkey_modifier_names.h"
 #include "app/models/key_names.h"
 #include "app/models/logical_keys.h"
-#include "app/services/keyboard_layout_service.h"
 
 namespace pictavo {
 namespace {
@@ -131,8 +130,8 @@ const HotKeyPreset& HotKeyPreset::byId(std::string_view id) {
     return presets.front();
 }
 
-std::string HotKeyPreset::label(LabelStyle style) const {
-    return formatHotKey(key, modifiers, style);
+std::string HotKeyPreset::label(const KeyboardLayout& layout, LabelStyle style) const {
+    return formatHotKey(key, modifiers, layout, style);
 }
 
 HotKey HotKeyPreset::toHotKey() const {
@@ -176,42 +175,43 @@ std::string formatModifiers(const std::vector<HotKeyModifier>& modifiers, LabelS
     return result;
 }
 
-std::string keyLabel(PhysicalKey key, LabelStyle style) {
+std::string keyLabel(PhysicalKey key, const KeyboardLayout& layout, LabelStyle style) {
     if (const auto name = specialKeyName(key)) {
         return std::string(style == LabelStyle::mac ? name->mac : name->plain);
     }
     if (const auto number = functionKeyNumber(key)) {
         return "F" + std::to_string(*number);
     }
-    const auto layout = currentKeyboardLayout();
-    return labelFromText(layout->keyText(key).value_or(std::string()));
+    return labelFromText(layout.keyText(key).value_or(std::string()));
 }
 
 std::string formatHotKey(PhysicalKey key, const std::vector<HotKeyModifier>& modifiers,
-                         LabelStyle style) {
-    return formatModifiers(modifiers, style) + keyLabel(key, style);
+                         const KeyboardLayout& layout, LabelStyle style) {
+    return formatModifiers(modifiers, style) + keyLabel(key, layout, style);
 }
 
-std::optional<std::string> recordedHotKeyLabel(const AppSettings& settings, LabelStyle style) {
+std::optional<std::string> recordedHotKeyLabel(const AppSettings& settings,
+                                               const KeyboardLayout& layout, LabelStyle style) {
     const auto custom = customKey(settings);
     if (!custom) {
         return std::nullopt;
     }
-    return formatHotKey(*custom, customModifiers(settings), style);
+    return formatHotKey(*custom, customModifiers(settings), layout, style);
 }
 
-std::string resolveHotKeyLabel(const AppSettings& settings, LabelStyle style) {
+std::string resolveHotKeyLabel(const AppSettings& settings, const KeyboardLayout& layout,
+                               LabelStyle style) {
     const auto& presetId = settings.hotKeyPresetId();
     if (presetId == kNonePresetId) {
         return std::string(kNoShortcutLabel);
     }
     if (presetId != kCustomPresetId) {
-        return HotKeyPreset::byId(presetId).label(style);
+        return HotKeyPreset::byId(presetId).label(layout, style);
     }
-    if (auto recorded = recordedHotKeyLabel(settings, style)) {
+    if (auto recorded = recordedHotKeyLabel(settings, layout, style)) {
         return std::move(*recorded);
     }
-    return hotKeyPresets().front().label(style);
+    return hotKeyPresets().front().label(layout, style);
 }
 
 }  // namespace pictavo

@@ -7,6 +7,7 @@
 
 #include "app/models/app_settings.h"
 #include "core/platform/hotkey.h"
+#include "core/platform/keyboard_layout.h"
 
 namespace pictavo {
 
@@ -25,7 +26,7 @@ struct HotKeyPreset {
     PhysicalKey key;
     std::vector<HotKeyModifier> modifiers;
 
-    std::string label(LabelStyle style = kPlatformLabelStyle) const;
+    std::string label(const KeyboardLayout& layout, LabelStyle style = kPlatformLabelStyle) const;
     HotKey toHotKey() const;
 
     // The preset with that id; the first preset when none has it.
@@ -40,12 +41,16 @@ std::optional<HotKey> resolveHotKey(const AppSettings& settings);
 
 std::string formatModifiers(const std::vector<HotKeyModifier>& modifiers,
                             LabelStyle style = kPlatformLabelStyle);
-std::string keyLabel(PhysicalKey key, LabelStyle style = kPlatformLabelStyle);
+// Key texts come from `layout`, the keyboard the user types on.
+std::string keyLabel(PhysicalKey key, const KeyboardLayout& layout,
+                     LabelStyle style = kPlatformLabelStyle);
 std::string formatHotKey(PhysicalKey key, const std::vector<HotKeyModifier>& modifiers,
-                         LabelStyle style = kPlatformLabelStyle);
+                         const KeyboardLayout& layout, LabelStyle style = kPlatformLabelStyle);
 
-std::string resolveHotKeyLabel(const AppSettings& settings, LabelStyle style = kPlatformLabelStyle);
+std::string resolveHotKeyLabel(const AppSettings& settings, const KeyboardLayout& layout,
+                               LabelStyle style = kPlatformLabelStyle);
 std::optional<std::string> recordedHotKeyLabel(const AppSettings& settings,
+                                               const KeyboardLayout& layout,
                                                LabelStyle style = kPlatformLabelStyle);
 bool hasCustomHotKey(const AppSettings& settings);
 

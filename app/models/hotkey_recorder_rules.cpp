@@ -71,16 +71,16 @@ std::string heldModifiersLine(const std::vector<HotKeyModifier>& held, LabelStyl
     return formatModifiers(held, style) + std::string(kEllipsis);
 }
 
-std::string addModifierMessage(PhysicalKey key, LabelStyle style) {
+std::string addModifierMessage(PhysicalKey key, const KeyboardLayout& layout, LabelStyle style) {
     const std::string_view choices =
         style == LabelStyle::mac ? "\u2318, \u2325, \u2303 or \u21E7" : "Ctrl, Alt, Shift or Super";
-    return "Add " + std::string(choices) + " to " + keyLabel(key, style);
+    return "Add " + std::string(choices) + " to " + keyLabel(key, layout, style);
 }
 
 RecorderDecision decideRecorderKey(const RecorderState& state, const RecorderKeyEvent& event,
                                    std::span<const PhysicalKey> pressed,
                                    const std::function<bool(PhysicalKey)>& canRegister,
-                                   LabelStyle style) {
+                                   const KeyboardLayout& layout, LabelStyle style) {
     // X often hands over only the release of Print Screen (the desktop takes the press).
     const bool press = event.kind == RecorderKeyKind::down ||
                        (event.kind == RecorderKeyKind::up && event.key == kPrintScreenKey);
@@ -101,7 +101,7 @@ RecorderDecision decideRecorderKey(const RecorderState& state, const RecorderKey
         return RecorderDecision{RecorderDecision::Outcome::accept, state,
                                 RecordedHotKey{*event.key, std::move(held)}};
     }
-    return stay(addModifierMessage(*event.key, style), pressed);
+    return stay(addModifierMessage(*event.key, layout, style), pressed);
 }
 
 }  // namespace pictavo

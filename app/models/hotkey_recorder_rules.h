@@ -61,13 +61,15 @@ std::string heldModifiersLine(const std::vector<HotKeyModifier>& held,
                               LabelStyle style = kPlatformLabelStyle);
 
 // The message for a key that needs a modifier: "Add Ctrl, Alt, Shift or Super to A".
-std::string addModifierMessage(PhysicalKey key, LabelStyle style = kPlatformLabelStyle);
+std::string addModifierMessage(PhysicalKey key, const KeyboardLayout& layout,
+                               LabelStyle style = kPlatformLabelStyle);
 
 // Decides one key event. `pressed` is the keys down at this moment; `canRegister` tells whether
 // the global-shortcut facility has a key code for a key.
 RecorderDecision decideRecorderKey(const RecorderState& state, const RecorderKeyEvent& event,
                                    std::span<const PhysicalKey> pressed,
                                    const std::function<bool(PhysicalKey)>& canRegister,
+                                   const KeyboardLayout& layout,
                                    LabelStyle style = kPlatformLabelStyle);
 
 }  // namespace pictavo

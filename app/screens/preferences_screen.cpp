@@ -11,6 +11,7 @@
 #include "app/components/settings/toggle_switch.h"
 #include "app/models/custom_hotkey.h"
 #include "app/models/hotkey_preset.h"
+#include "app/services/key_labels.h"
 #include "app/theme/icons.h"
 
 namespace pictavo {

@@ -15,6 +15,7 @@
 #include "app/components/settings/toggle_switch.h"
 #include "app/models/hotkey_preset.h"
 #include "app/screens/settings_screen.h"
+#include "app/services/key_labels.h"
 #include "app/theme/icons.h"
 #include "app/theme/text_styles.h"
 

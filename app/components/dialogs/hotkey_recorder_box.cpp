@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/services/key_labels.h"
 #include "app/theme/icons.h"
 #include "app/theme/text_styles.h"
 

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include "app/models/hotkey_preset.h"
+#include "app/services/key_labels.h"
 #include "unit/app/scoped_keyboard_layout.h"
 
 namespace pictavo {

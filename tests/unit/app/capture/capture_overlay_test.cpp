@@ -8,8 +8,8 @@
 
 #include "app/capture/capture_overlay.h"
 #include "app/theme/fonts.h"
-#include "look_test_support.h"
 #include "support/fake_facilities.h"
+#include "unit/app/look_test_support.h"
 
 namespace pictavo {
 namespace {

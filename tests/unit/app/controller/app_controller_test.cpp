@@ -1,4 +1,4 @@
-#include "home_controller_fixture.h"
+#include "unit/app/controller/app_controller_fixture.h"
 
 namespace pictavo::home_test {
 namespace {

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "app/capture/capture_overlay.h"
-#include "home_controller_fixture.h"
+#include "unit/app/controller/app_controller_fixture.h"
 
 namespace pictavo::home_test {
 namespace {

@@ -8,6 +8,8 @@
 #include "app/models/hotkey_binding.h"
 #include "app/models/hotkey_preset.h"
 #include "app/models/settings_format_error.h"
+#include "app/services/key_labels.h"
+#include "app/services/keyboard_layout_service.h"
 
 namespace pictavo {
 namespace {
@@ -169,7 +171,7 @@ TEST(HotKeyBinding, LabelIsFormatHotKey) {
         binding(123456, {}),
     };
     for (const HotKeyBinding& b : bindings) {
-        EXPECT_EQ(b.label(), formatHotKey(b.key(), b.modifiers()));
+        EXPECT_EQ(b.label(*currentKeyboardLayout()), formatHotKey(b.key(), b.modifiers()));
     }
 }
 

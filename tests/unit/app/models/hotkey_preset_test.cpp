@@ -1,5 +1,7 @@
 // Capture-shortcut presets and the resolution of the settings into a hot key and its label.
 #include "app/models/hotkey_preset.h"
+#include "app/services/key_labels.h"
+#include "app/services/keyboard_layout_service.h"
 
 #include <regex>
 #include <set>
@@ -83,9 +85,9 @@ TEST(HotKeyPresets, TheFiveInOrder) {
         EXPECT_EQ(presets[i].id, c.id);
         EXPECT_EQ(presets[i].key, c.key) << c.id;
         EXPECT_EQ(presets[i].modifiers, c.modifiers) << c.id;
-        EXPECT_EQ(presets[i].label(LabelStyle::mac), c.mac) << c.id;
-        EXPECT_EQ(presets[i].label(LabelStyle::plain), c.plain) << c.id;
-        EXPECT_EQ(presets[i].label(), c.plain) << c.id;
+        EXPECT_EQ(presets[i].label(*currentKeyboardLayout(), LabelStyle::mac), c.mac) << c.id;
+        EXPECT_EQ(presets[i].label(*currentKeyboardLayout(), LabelStyle::plain), c.plain) << c.id;
+        EXPECT_EQ(presets[i].label(*currentKeyboardLayout()), c.plain) << c.id;
     }
 }
 

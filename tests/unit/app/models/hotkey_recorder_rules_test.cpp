@@ -1,4 +1,5 @@
 #include "app/models/hotkey_recorder_rules.h"
+#include "app/services/key_labels.h"
 
 #include <gtest/gtest.h>
 

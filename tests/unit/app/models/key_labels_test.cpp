@@ -10,6 +10,7 @@
 
 #include "app/models/hotkey_preset.h"
 #include "app/models/key_names.h"
+#include "app/services/key_labels.h"
 #include "app/services/keyboard_layout_service.h"
 #include "unit/app/scoped_keyboard_layout.h"
 

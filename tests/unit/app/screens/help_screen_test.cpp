@@ -16,6 +16,7 @@
 #include "app/models/hotkey_preset.h"
 #include "app/screens/help_list.h"
 #include "app/screens/help_tip.h"
+#include "app/services/key_labels.h"
 #include "app/theme/icons.h"
 #include "app/theme/pictavo_palette.h"
 #include "unit/app/look_test_support.h"

@@ -14,8 +14,8 @@
 
 #include "app/components/dialogs/alert_dialog.h"
 #include "app/components/dialogs/hotkey_recorder_box.h"
-#include "look_test_support.h"
 #include "support/fake_facilities.h"
+#include "unit/app/look_test_support.h"
 
 namespace pictavo {
 namespace {
