@@ -67,6 +67,8 @@ TEST(ThemedWidget, RepaintsOnlyWhenThePaletteChanged) {
     probe.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
     ASSERT_TRUE(QTest::qWaitFor([&] { return probe.paints > 0; }, 2000));
+    // Let any late exposure settle before counting.
+    QTest::qWait(50);
     probe.paints = 0;
 
     probe.setPictavoPalette(kLight);
