@@ -11,19 +11,20 @@ namespace pictavo {
 
 BackScreen::BackScreen(const PictavoPalette& palette, const QString& title,
                        std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), palette_(palette), onBack_(std::move(onBack)) {
+    : ThemedWidget(palette, parent), onBack_(std::move(onBack)) {
     setAttribute(Qt::WA_TranslucentBackground);
-    background_ = new LiquidBackground(palette_, this);
+    background_ = new LiquidBackground(pictavoPalette(), this);
     body_ = new QWidget;
     body_->setAttribute(Qt::WA_TranslucentBackground);
     background_->setChild(body_);
 
-    bar_ = new AppWindowBar(palette_, AppWindowBar::Options{.title = title, .showBrand = false},
-                            body_);
-    back_ = new IconButton(palette_, IconButton::Options{.icon = icons::arrowBack,
-                                                         .iconSize = kBackIconSize,
-                                                         .color = PaletteRole::textMuted,
-                                                         .tooltip = QStringLiteral("Back")});
+    bar_ = new AppWindowBar(pictavoPalette(),
+                            AppWindowBar::Options{.title = title, .showBrand = false}, body_);
+    back_ =
+        new IconButton(pictavoPalette(), IconButton::Options{.icon = icons::arrowBack,
+                                                             .iconSize = kBackIconSize,
+                                                             .color = PaletteRole::textMuted,
+                                                             .tooltip = QStringLiteral("Back")});
     back_->setObjectName(QStringLiteral("backButton"));
     // The action may be replaced while it runs (the owner rebuilds the screen on the way back).
     back_->setOnTap([this] {
@@ -41,12 +42,8 @@ void BackScreen::setOnBack(std::function<void()> onBack) {
     onBack_ = std::move(onBack);
 }
 
-void BackScreen::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    applyPictavoPalette(background_, palette);
+void BackScreen::paletteChanged() {
+    applyPictavoPalette(background_, pictavoPalette());
     layoutBody();
 }
 

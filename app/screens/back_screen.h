@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
@@ -16,7 +16,7 @@ class LiquidBackground;
 // The frame of the window screens one step below home (profile, about, help): a top bar with
 // the screen's title and a back button, over the liquid background. The body extends behind the
 // translucent bar; a screen puts its content into body() and places it in layoutBody().
-class BackScreen : public QWidget, public LookComponent {
+class BackScreen : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -26,8 +26,6 @@ public:
 
     void setOnBack(std::function<void()> onBack);
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
     void setAnimationsEnabled(bool enabled) override;
     bool isAnimating() const override;
 
@@ -45,6 +43,7 @@ public:
     QSize sizeHint() const override { return QSize(480, 460); }
 
 protected:
+    void paletteChanged() override;
     QWidget* body() const { return body_; }
     // Called whenever the screen's size changes.
     virtual void layoutBody() {}
@@ -55,7 +54,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     std::function<void()> onBack_;
     LiquidBackground* background_ = nullptr;
     QWidget* body_ = nullptr;

@@ -53,7 +53,7 @@ QString HelpList::captureTip(const QString& shortcutLabel) {
 }
 
 HelpList::HelpList(const PictavoPalette& palette, const QString& shortcutLabel, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -108,12 +108,8 @@ std::vector<HelpTip*> HelpList::tips() const {
     return out;
 }
 
-void HelpList::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    applyPictavoPalette(this, palette);
+void HelpList::paletteChanged() {
+    applyPictavoPalette(this, pictavoPalette());
 }
 
 int HelpList::layoutFor(int width, bool place) const {

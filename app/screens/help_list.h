@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
@@ -16,7 +16,7 @@ class TextBlock;
 // The help screen's content: four sections, each an `eyebrow` heading (4 px in, 8 px above its
 // card) over a glass card of tips, 20 px apart, within margins of 20 left, 68 top, 20 right and
 // 20 bottom. Its height follows its width (tips break between words), for a scroll area.
-class HelpList : public QWidget, public LookComponent {
+class HelpList : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -42,14 +42,12 @@ public:
     std::vector<GlassContainer*> cards() const;
     std::vector<HelpTip*> tips() const;
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
+    void paletteChanged() override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -63,7 +61,6 @@ private:
     // is false.
     int layoutFor(int width, bool place) const;
 
-    PictavoPalette palette_;
     std::vector<Section> sections_;
 };
 

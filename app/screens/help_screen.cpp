@@ -30,11 +30,8 @@ void HelpScreen::setShortcutLabel(const QString& shortcutLabel) {
     list_->setShortcutLabel(shortcutLabel);
 }
 
-void HelpScreen::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == pictavoPalette()) {
-        return;
-    }
-    BackScreen::setPictavoPalette(palette);
+void HelpScreen::paletteChanged() {
+    BackScreen::paletteChanged();
     styleScrollBar();
 }
 

@@ -23,12 +23,12 @@ public:
     ~HelpScreen() override;
 
     void setShortcutLabel(const QString& shortcutLabel);
-    void setPictavoPalette(const PictavoPalette& palette) override;
 
     HelpList* list() const { return list_; }
     QScrollArea* scrollArea() const { return scroller_; }
 
 protected:
+    void paletteChanged() override;
     void layoutBody() override;
 
 private:

@@ -18,7 +18,7 @@ TextStyle tipStyle(const PictavoPalette& palette) {
 }  // namespace
 
 HelpTip::HelpTip(const PictavoPalette& palette, char16_t icon, const QString& text, QWidget* parent)
-    : QWidget(parent), palette_(palette), icon_(icon) {
+    : ThemedWidget(palette, parent), icon_(icon) {
     setAttribute(Qt::WA_TranslucentBackground);
     text_ = new TextBlock(palette, {text}, tipStyle,
                           TextBlock::Options{.alignment = Qt::AlignLeft, .wrap = true}, this);
@@ -36,13 +36,8 @@ QString HelpTip::text() const {
     return text_->lines().join(QLatin1Char(' '));
 }
 
-void HelpTip::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    text_->setPictavoPalette(palette);
-    update();
+void HelpTip::paletteChanged() {
+    text_->setPictavoPalette(pictavoPalette());
 }
 
 int HelpTip::textLeft() const {
@@ -74,7 +69,8 @@ void HelpTip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     // Icon and text are both centred across the row, as a row centres its children.
     const double top = kPaddingV + (height() - 2 * kPaddingV - kIconSize) / 2;
-    paintIcon(painter, QRectF(0, top, kIconSize, kIconSize), icon_, kIconSize, palette_.accent());
+    paintIcon(painter, QRectF(0, top, kIconSize, kIconSize), icon_, kIconSize,
+              pictavoPalette().accent());
 }
 
 }  // namespace pictavo

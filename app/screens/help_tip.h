@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
@@ -12,7 +12,7 @@ class TextBlock;
 // One tip of the help screen: a size-17 `accent` icon, 12 px, then the text (size 13,
 // `textPrimary`) over the rest of the width, broken between words when it does not fit; 9 px
 // above and below.
-class HelpTip : public QWidget, public LookComponent {
+class HelpTip : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -28,21 +28,18 @@ public:
     char16_t icon() const { return icon_; }
     TextBlock* textBlock() const { return text_; }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
+    void paletteChanged() override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     int textLeft() const;
 
-    PictavoPalette palette_;
     char16_t icon_;
     TextBlock* text_ = nullptr;
 };

@@ -55,20 +55,20 @@ struct HomeCard::Column {
 
 HomeCard::HomeCard(const PictavoPalette& palette, const QString& shortcutLabel,
                    bool shortcutRegistered, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     // Creation order is the keyboard focus order.
     logo_ = new LogoImage(kLogoSize, 0, this);
-    status_ = new StatusLine(palette_, QStringLiteral("RUNNING IN BACKGROUND"), this);
-    headline_ = new Headline(palette_, this);
-    capture_ = new PillButton(palette_,
+    status_ = new StatusLine(pictavoPalette(), QStringLiteral("RUNNING IN BACKGROUND"), this);
+    headline_ = new Headline(pictavoPalette(), this);
+    capture_ = new PillButton(pictavoPalette(),
                               PillButton::Options{.labelText = QStringLiteral("Capture region"),
                                                   .icon = icons::crop,
                                                   .compact = false,
                                                   .glass = false},
                               nullptr, this);
     capture_->setObjectName(QStringLiteral("captureButton"));
-    record_ = new PillButton(palette_,
+    record_ = new PillButton(pictavoPalette(),
                              PillButton::Options{.labelText = QStringLiteral("Record"),
                                                  .icon = icons::videocam,
                                                  .compact = false,
@@ -76,9 +76,9 @@ HomeCard::HomeCard(const PictavoPalette& palette, const QString& shortcutLabel,
                              nullptr, this);
     record_->setObjectName(QStringLiteral("recordButton"));
     record_->hide();
-    chip_ = new ShortcutChip(palette_, shortcutLabel, shortcutRegistered, this);
+    chip_ = new ShortcutChip(pictavoPalette(), shortcutLabel, shortcutRegistered, this);
     chip_->setObjectName(QStringLiteral("shortcutChip"));
-    settings_ = new IconButton(palette_,
+    settings_ = new IconButton(pictavoPalette(),
                                IconButton::Options{.icon = icons::settings,
                                                    .iconSize = 16,
                                                    .color = PaletteRole::accent,
@@ -88,11 +88,12 @@ HomeCard::HomeCard(const PictavoPalette& palette, const QString& shortcutLabel,
                                nullptr, this);
     settings_->setObjectName(QStringLiteral("changeShortcutButton"));
     minimize_ = new TextLinkButton(
-        palette_, TextLinkButton::Options{.text = QStringLiteral("Minimize to tray")}, nullptr,
-        this);
+        pictavoPalette(), TextLinkButton::Options{.text = QStringLiteral("Minimize to tray")},
+        nullptr, this);
     minimize_->setObjectName(QStringLiteral("minimizeLink"));
-    quit_ = new TextLinkButton(
-        palette_, TextLinkButton::Options{.text = QStringLiteral("Quit Pictavo")}, nullptr, this);
+    quit_ = new TextLinkButton(pictavoPalette(),
+                               TextLinkButton::Options{.text = QStringLiteral("Quit Pictavo")},
+                               nullptr, this);
     quit_->setObjectName(QStringLiteral("quitLink"));
     // Shadows and glows reach over their neighbours: keep them beneath, so that the neighbours
     // still get every press.
@@ -139,17 +140,12 @@ void HomeCard::setOnQuit(std::function<void()> action) {
     quit_->setOnTap(std::move(action));
 }
 
-void HomeCard::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
+void HomeCard::paletteChanged() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (auto* component = dynamic_cast<LookComponent*>(child)) {
-            component->setPictavoPalette(palette);
+            component->setPictavoPalette(pictavoPalette());
         }
     }
-    update();
 }
 
 HomeCard::Column HomeCard::measure() const {
@@ -170,7 +166,7 @@ HomeCard::Column HomeCard::measure() const {
     c.minimize = minimize_->sizeHint();
     c.quit = quit_->sizeHint();
     const TextLineMetrics separator =
-        measureTextLine({TextRun{kSeparator, separatorStyle(palette_)}});
+        measureTextLine({TextRun{kSeparator, separatorStyle(pictavoPalette())}});
     c.separator = QSizeF(separator.width, separator.height);
     c.linksRowWidth =
         c.minimize.width() + static_cast<int>(std::ceil(separator.width)) + c.quit.width();
@@ -239,7 +235,7 @@ void HomeCard::relayout() {
 void HomeCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintTextLine(painter, separatorAt_, {TextRun{kSeparator, separatorStyle(palette_)}});
+    paintTextLine(painter, separatorAt_, {TextRun{kSeparator, separatorStyle(pictavoPalette())}});
 }
 
 }  // namespace pictavo::home

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 class IconButton;
@@ -22,7 +22,7 @@ class StatusLine;
 // The column inside the home screen's glass card, with the card's inner spacing of
 // 32 × 22: logo, status line, headline, "Capture region" (and "Record" when given), the shortcut
 // chip with the circular settings button, and the quiet links. It takes only the room it needs.
-class HomeCard : public QWidget, public LookComponent {
+class HomeCard : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -40,9 +40,6 @@ public:
     void setOnMinimize(std::function<void()> action);
     void setOnQuit(std::function<void()> action);
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     PillButton* captureButton() const { return capture_; }
     PillButton* recordButton() const { return record_; }
     ShortcutChip* chip() const { return chip_; }
@@ -53,6 +50,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void paletteChanged() override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
@@ -61,7 +59,6 @@ private:
     Column measure() const;
     void relayout();
 
-    PictavoPalette palette_;
     LogoImage* logo_ = nullptr;
     StatusLine* status_ = nullptr;
     Headline* headline_ = nullptr;

@@ -31,10 +31,10 @@ std::function<void()> call(const std::function<void()>* slot) {
 
 HomeScreen::HomeScreen(const PictavoPalette& palette, const QString& shortcutLabel,
                        bool shortcutRegistered, Actions actions, QWidget* parent)
-    : QWidget(parent), palette_(palette), actions_(std::move(actions)) {
+    : ThemedWidget(palette, parent), actions_(std::move(actions)) {
     setAttribute(Qt::WA_TranslucentBackground);
 
-    background_ = new LiquidBackground(palette_, this);
+    background_ = new LiquidBackground(pictavoPalette(), this);
     background_->setObjectName(QStringLiteral("homeBackground"));
     // The body fills the background and extends behind the translucent top bar.
     body_ = new QWidget;
@@ -42,23 +42,26 @@ HomeScreen::HomeScreen(const PictavoPalette& palette, const QString& shortcutLab
     background_->setChild(body_);
 
     card_ = new GlassContainer(
-        palette_, GlassContainer::Options{.radius = kCardRadius, .inset = std::nullopt}, body_);
+        pictavoPalette(), GlassContainer::Options{.radius = kCardRadius, .inset = std::nullopt},
+        body_);
     card_->setObjectName(QStringLiteral("homeCard"));
-    content_ = new home::HomeCard(palette_, shortcutLabel, shortcutRegistered);
+    content_ = new home::HomeCard(pictavoPalette(), shortcutLabel, shortcutRegistered);
     card_->setChild(content_);
 
-    bar_ = new AppWindowBar(palette_, AppWindowBar::Options{.title = QString(), .showBrand = true},
-                            body_);
+    bar_ = new AppWindowBar(pictavoPalette(),
+                            AppWindowBar::Options{.title = QString(), .showBrand = true}, body_);
     bar_->setObjectName(QStringLiteral("homeBar"));
-    about_ = new IconButton(palette_, IconButton::Options{.icon = icons::info,
-                                                          .iconSize = 20,
-                                                          .color = PaletteRole::textMuted,
-                                                          .tooltip = QStringLiteral("About")});
+    about_ =
+        new IconButton(pictavoPalette(), IconButton::Options{.icon = icons::info,
+                                                             .iconSize = 20,
+                                                             .color = PaletteRole::textMuted,
+                                                             .tooltip = QStringLiteral("About")});
     about_->setObjectName(QStringLiteral("aboutButton"));
-    profile_ = new IconButton(palette_, IconButton::Options{.icon = icons::accountCircle,
-                                                            .iconSize = 22,
-                                                            .color = PaletteRole::accent,
-                                                            .tooltip = QStringLiteral("Profile")});
+    profile_ =
+        new IconButton(pictavoPalette(), IconButton::Options{.icon = icons::accountCircle,
+                                                             .iconSize = 22,
+                                                             .color = PaletteRole::accent,
+                                                             .tooltip = QStringLiteral("Profile")});
     profile_->setObjectName(QStringLiteral("profileButton"));
     bar_->setActions({about_, profile_});
 
@@ -103,12 +106,9 @@ bool HomeScreen::shortcutRegistered() const {
     return content_->chip()->registered();
 }
 
-void HomeScreen::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
+void HomeScreen::paletteChanged() {
     // Everything at once: background, bar (with its actions), card and its content.
+    const PictavoPalette& palette = pictavoPalette();
     background_->setPictavoPalette(palette);
     bar_->setPictavoPalette(palette);
     card_->setPictavoPalette(palette);

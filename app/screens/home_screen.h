@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
@@ -24,7 +24,7 @@ class ShortcutChip;
 // the branded top bar. It keeps no state of its own: the home controller hands it the shortcut
 // label, the registration result and the actions, and pushes new values with the setters; each
 // control calls exactly one action. Without `onRecord` there is no record button.
-class HomeScreen : public QWidget, public LookComponent {
+class HomeScreen : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -50,8 +50,6 @@ public:
     QString shortcutLabel() const;
     bool shortcutRegistered() const;
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
     void setAnimationsEnabled(bool enabled) override;
     bool isAnimating() const override;
 
@@ -79,13 +77,13 @@ public:
     QSize sizeHint() const override { return QSize(480, 460); }
 
 protected:
+    void paletteChanged() override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void placeCard();
     void wire();
 
-    PictavoPalette palette_;
     Actions actions_;
     LiquidBackground* background_ = nullptr;
     QWidget* body_ = nullptr;

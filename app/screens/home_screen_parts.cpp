@@ -25,27 +25,20 @@ int ceilOf(double v) {
 // --- StatusLine ---------------------------------------------------------------------------------
 
 StatusLine::StatusLine(const PictavoPalette& palette, QString text, QWidget* parent)
-    : QWidget(parent), palette_(palette), text_(std::move(text)) {
+    : ThemedWidget(palette, parent), text_(std::move(text)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(text_);
 }
 
-void StatusLine::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
-}
-
 QSize StatusLine::lineSize() const {
-    const TextLineMetrics line = measureTextLine({TextRun{text_, eyebrow(palette_)}});
+    const TextLineMetrics line = measureTextLine({TextRun{text_, eyebrow(pictavoPalette())}});
     return QSize(ceilOf(kDotSize + kGap + line.width), ceilOf(std::max(kDotSize, line.height)));
 }
 
 QMargins StatusLine::glowMargins() const {
-    const int m = ceilOf(shadowExtent(glow(palette_.accent(), kGlowAlpha, kGlowBlur).front()));
+    const int m =
+        ceilOf(shadowExtent(glow(pictavoPalette().accent(), kGlowAlpha, kGlowBlur).front()));
     return QMargins(m, m, m, m);
 }
 
@@ -58,33 +51,24 @@ void StatusLine::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QMargins m = glowMargins();
     const QRectF line(QPointF(m.left(), m.top()), QSizeF(lineSize()));
-    const std::vector<TextRun> runs{TextRun{text_, eyebrow(palette_)}};
+    const std::vector<TextRun> runs{TextRun{text_, eyebrow(pictavoPalette())}};
     const TextLineMetrics text = measureTextLine(runs);
     const QRectF dot(line.left(), line.center().y() - kDotSize / 2, kDotSize, kDotSize);
     QPainterPath circle;
     circle.addEllipse(dot);
-    for (const BoxShadow& shadow : glow(palette_.accent(), kGlowAlpha, kGlowBlur)) {
+    for (const BoxShadow& shadow : glow(pictavoPalette().accent(), kGlowAlpha, kGlowBlur)) {
         paintBoxShadow(painter, circle, shadow);
     }
-    painter.fillPath(circle, palette_.accent());
+    painter.fillPath(circle, pictavoPalette().accent());
     paintTextLine(painter, QPointF(dot.right() + kGap, line.center().y() - text.height / 2), runs);
 }
 
 // --- Headline -----------------------------------------------------------------------------------
 
-Headline::Headline(const PictavoPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+Headline::Headline(const PictavoPalette& palette, QWidget* parent) : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("Ready to capture."));
-}
-
-void Headline::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
 }
 
 std::vector<TextRun> Headline::runs(const PictavoPalette& palette) {
@@ -103,14 +87,14 @@ std::vector<TextRun> Headline::runs(const PictavoPalette& palette) {
 }
 
 QSize Headline::sizeHint() const {
-    const TextLineMetrics line = measureTextLine(runs(palette_));
+    const TextLineMetrics line = measureTextLine(runs(pictavoPalette()));
     return QSize(ceilOf(line.width), ceilOf(line.height));
 }
 
 void Headline::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const std::vector<TextRun> line = runs(palette_);
+    const std::vector<TextRun> line = runs(pictavoPalette());
     const TextLineMetrics metrics = measureTextLine(line);
     paintTextLine(painter, QPointF((width() - metrics.width) / 2, (height() - metrics.height) / 2),
                   line);
@@ -120,10 +104,7 @@ void Headline::paintEvent(QPaintEvent*) {
 
 ShortcutChip::ShortcutChip(const PictavoPalette& palette, QString shortcutLabel, bool registered,
                            QWidget* parent)
-    : QWidget(parent),
-      palette_(palette),
-      label_(std::move(shortcutLabel)),
-      registered_(registered) {
+    : ThemedWidget(palette, parent), label_(std::move(shortcutLabel)), registered_(registered) {
     setAttribute(Qt::WA_TranslucentBackground);
     changed();
 }
@@ -144,14 +125,6 @@ void ShortcutChip::setRegistered(bool registered) {
     changed();
 }
 
-void ShortcutChip::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
-}
-
 void ShortcutChip::changed() {
     setAccessibleName(caption() + label_);
     updateGeometry();
@@ -163,15 +136,17 @@ QColor ShortcutChip::warningColor(const PictavoPalette& palette) {
 }
 
 QColor ShortcutChip::fillColor() const {
-    return registered_ ? palette_.subtleFill() : withOpacity(warningColor(palette_), 0.08);
+    return registered_ ? pictavoPalette().subtleFill()
+                       : withOpacity(warningColor(pictavoPalette()), 0.08);
 }
 
 QColor ShortcutChip::borderColor() const {
-    return registered_ ? palette_.outline() : withOpacity(warningColor(palette_), 0.5);
+    return registered_ ? pictavoPalette().outline()
+                       : withOpacity(warningColor(pictavoPalette()), 0.5);
 }
 
 QColor ShortcutChip::labelColor() const {
-    return registered_ ? palette_.accent() : warningColor(palette_);
+    return registered_ ? pictavoPalette().accent() : warningColor(pictavoPalette());
 }
 
 QString ShortcutChip::caption() const {
@@ -179,7 +154,7 @@ QString ShortcutChip::caption() const {
 }
 
 std::vector<TextRun> ShortcutChip::runs() const {
-    const TextStyle base{.family = kBaseFamily, .size = 12, .color = palette_.textMuted()};
+    const TextStyle base{.family = kBaseFamily, .size = 12, .color = pictavoPalette().textMuted()};
     TextStyle label = base;
     label.family = kDisplayFamily;
     label.weight = 600;
@@ -218,7 +193,7 @@ void ShortcutChip::paintEvent(QPaintEvent*) {
     const double cy = box.center().y();
     if (!registered_) {
         paintIcon(painter, QRectF(x, cy - kIconSize / 2, kIconSize, kIconSize), icons::warning,
-                  kIconSize, warningColor(palette_));
+                  kIconSize, warningColor(pictavoPalette()));
         x += kIconSize + kIconGap;
     }
     paintTextLine(painter, QPointF(x, cy - metrics.height / 2), line);

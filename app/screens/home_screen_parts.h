@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/theme/text_runs.h"
 
 // The pieces of the home screen's card that only the home screen uses.
@@ -15,14 +15,11 @@ namespace pictavo::home {
 // The status line: a 6 × 6 `accent` dot in the `glow` of `accent` (alpha 0.8, blur 8), 8 px, then
 // the text in the `eyebrow` style. The glow reaches beyond the line: the widget is larger than
 // the line by glowMargins(); place it with setLineGeometry().
-class StatusLine : public QWidget, public LookComponent {
+class StatusLine : public ThemedWidget {
     Q_OBJECT
 
 public:
     StatusLine(const PictavoPalette& palette, QString text, QWidget* parent = nullptr);
-
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
 
     QSize lineSize() const;
     QMargins glowMargins() const;
@@ -37,34 +34,27 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     QString text_;
 };
 
 // The headline "Ready to capture.": "Outfit" 26, weight 700, letter spacing -0.3, line height 1.15;
 // the first run in `textPrimary` (white in dark), the second painted with the brand gradient over
 // a fixed 110 × 30 box at the text's origin.
-class Headline : public QWidget, public LookComponent {
+class Headline : public ThemedWidget {
     Q_OBJECT
 
 public:
     explicit Headline(const PictavoPalette& palette, QWidget* parent = nullptr);
-
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
 
     static std::vector<TextRun> runs(const PictavoPalette& palette);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-
-private:
-    PictavoPalette palette_;
 };
 
 // The shortcut chip in its two looks (registered, or held by another program).
-class ShortcutChip : public QWidget, public LookComponent {
+class ShortcutChip : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -75,9 +65,6 @@ public:
     void setRegistered(bool registered);
     const QString& shortcutLabel() const { return label_; }
     bool registered() const { return registered_; }
-
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
 
     // The chip's warning colour: 0xFFA35F00 in the light variant, 0xFFFFB454 in the dark one.
     static QColor warningColor(const PictavoPalette& palette);
@@ -102,7 +89,6 @@ protected:
 private:
     void changed();
 
-    PictavoPalette palette_;
     QString label_;
     bool registered_;
 };

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/components/base/labeled_row.h"
 #include "app/components/buttons/icon_button.h"
 #include "app/components/glass/glass_container.h"
 #include "app/components/glass/hairline_divider.h"
+#include "app/components/settings/labeled_row.h"
 #include "app/components/settings/shortcut_field.h"
 #include "app/components/settings/toggle_switch.h"
 #include "app/models/custom_hotkey.h"

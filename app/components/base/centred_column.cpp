@@ -7,7 +7,7 @@
 namespace pictavo {
 
 CentredColumn::CentredColumn(const PictavoPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -22,14 +22,10 @@ void CentredColumn::addItem(QWidget* widget, int gapBefore) {
     relayout();
 }
 
-void CentredColumn::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
+void CentredColumn::paletteChanged() {
     for (const Item& item : items_) {
         if (auto* look = dynamic_cast<LookComponent*>(item.widget)) {
-            look->setPictavoPalette(palette);
+            look->setPictavoPalette(pictavoPalette());
         }
     }
     updateGeometry();

@@ -5,7 +5,7 @@
 #include <QMargins>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
@@ -14,7 +14,7 @@ namespace pictavo {
 // wants more width than the column has gets the column's width (its text is cut rather than the
 // column widened). Pills are placed by their pill, so a filled pill's shadow takes no room and may
 // reach over its neighbours (it is kept beneath them).
-class CentredColumn : public QWidget, public LookComponent {
+class CentredColumn : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -29,13 +29,11 @@ public:
     void setPadding(const QMargins& padding);
     const QMargins& padding() const { return padding_; }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    void paletteChanged() override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -45,7 +43,6 @@ private:
     };
     static QSize wantedSize(const QWidget* widget);
 
-    PictavoPalette palette_;
     std::vector<Item> items_;
     QMargins padding_;
 };

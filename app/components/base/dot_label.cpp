@@ -10,22 +10,14 @@
 namespace pictavo {
 
 DotLabel::DotLabel(const PictavoPalette& palette, QString text, PaletteRole color, QWidget* parent)
-    : QWidget(parent), palette_(palette), text_(std::move(text)), color_(color) {
+    : ThemedWidget(palette, parent), text_(std::move(text)), color_(color) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(text_);
 }
 
 TextStyle DotLabel::textStyle() const {
-    return eyebrow(palette_).withColor(color());
-}
-
-void DotLabel::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
+    return eyebrow(pictavoPalette()).withColor(color());
 }
 
 QSize DotLabel::sizeHint() const {

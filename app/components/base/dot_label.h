@@ -3,14 +3,14 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/theme/text_styles.h"
 
 namespace pictavo {
 
 // A 6 × 6 dot, 8 px, then one line of text, both in one palette colour; the text in the `eyebrow`
 // style (the profile's "NOT SIGNED IN").
-class DotLabel : public QWidget, public LookComponent {
+class DotLabel : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -22,10 +22,7 @@ public:
 
     const QString& text() const { return text_; }
     TextStyle textStyle() const;
-    QColor color() const { return colorFor(palette_, color_); }
-
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
+    QColor color() const { return colorFor(pictavoPalette(), color_); }
 
     QSize sizeHint() const override;
 
@@ -33,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     QString text_;
     PaletteRole color_;
 };

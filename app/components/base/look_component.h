@@ -11,7 +11,7 @@ namespace pictavo {
 // What every look component and screen offers its owner: a palette to paint with (pushed
 // in again whenever the theme changes; the component repaints at once) and a switch for its
 // animations. With animations off no timer or animation of the component runs; a hidden component
-// stops its animations by itself.
+// stops its animations by itself. Widgets take the palette half from Themed (themed.h).
 class LookComponent {
 public:
     virtual ~LookComponent() = default;

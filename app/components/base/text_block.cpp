@@ -42,8 +42,7 @@ TextBlock::TextBlock(const PictavoPalette& palette, QStringList lines, StyleFor 
 
 TextBlock::TextBlock(const PictavoPalette& palette, QStringList lines, StyleFor style,
                      Options options, QWidget* parent)
-    : QWidget(parent),
-      palette_(palette),
+    : ThemedWidget(palette, parent),
       lines_(std::move(lines)),
       styleFor_(std::move(style)),
       options_(options) {
@@ -64,14 +63,6 @@ void TextBlock::setLines(const QStringList& lines) {
     lines_ = lines;
     setAccessibleName(lines_.join(QLatin1Char(' ')));
     updateGeometry();
-    update();
-}
-
-void TextBlock::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
     update();
 }
 

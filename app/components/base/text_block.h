@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/theme/text_styles.h"
 
 namespace pictavo {
@@ -13,7 +13,7 @@ namespace pictavo {
 // Plain text in one style, line below line at the style's line height, each line centred or
 // left-aligned. Without wrapping a line wider than the widget is cut with an ellipsis; with
 // wrapping the lines break between words to fit the width, and the height follows the width.
-class TextBlock : public QWidget, public LookComponent {
+class TextBlock : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -32,14 +32,11 @@ public:
 
     void setLines(const QStringList& lines);
     const QStringList& lines() const { return lines_; }
-    TextStyle style() const { return styleFor_(palette_); }
+    TextStyle style() const { return styleFor_(pictavoPalette()); }
     // The lines as painted at `width` (cut or broken).
     QStringList shownLines(int width) const;
     QStringList shownLines() const { return shownLines(this->width()); }
     double lineHeight() const;
-
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -52,7 +49,6 @@ protected:
 private:
     int heightOf(int lineCount) const;
 
-    PictavoPalette palette_;
     QStringList lines_;
     StyleFor styleFor_;
     Options options_;

@@ -7,18 +7,10 @@
 namespace pictavo {
 
 BrandWordmark::BrandWordmark(const PictavoPalette& palette, double size, QWidget* parent)
-    : QWidget(parent), palette_(palette), size_(size) {
+    : ThemedWidget(palette, parent), size_(size) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("Pictavo"));
     setFixedSize(sizeHint());
-}
-
-void BrandWordmark::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
 }
 
 std::vector<TextRun> BrandWordmark::runs(const PictavoPalette& palette, double size) {
@@ -32,14 +24,14 @@ std::vector<TextRun> BrandWordmark::runs(const PictavoPalette& palette, double s
 }
 
 QSize BrandWordmark::sizeHint() const {
-    const TextLineMetrics line = measureTextLine(runs(palette_, size_));
+    const TextLineMetrics line = measureTextLine(runs(pictavoPalette(), size_));
     return QSize(static_cast<int>(std::ceil(line.width)), static_cast<int>(std::ceil(line.height)));
 }
 
 void BrandWordmark::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintTextLine(painter, QPointF(0, 0), runs(palette_, size_));
+    paintTextLine(painter, QPointF(0, 0), runs(pictavoPalette(), size_));
 }
 
 }  // namespace pictavo

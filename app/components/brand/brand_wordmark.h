@@ -4,22 +4,20 @@
 
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/theme/text_runs.h"
 
 namespace pictavo {
 
 // The product name "PICTAVO" in "Outfit" 800 at `size`, letter spacing 0.08 × size: "PICT" in
 // `textPrimary` (white in the dark variant), "AVO" in `accent`.
-class BrandWordmark : public QWidget, public LookComponent {
+class BrandWordmark : public ThemedWidget {
     Q_OBJECT
 
 public:
     explicit BrandWordmark(const PictavoPalette& palette, double size = 15,
                            QWidget* parent = nullptr);
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
     double textSize() const { return size_; }
 
     // The two runs as painted.
@@ -32,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     double size_;
 };
 

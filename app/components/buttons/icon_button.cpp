@@ -28,7 +28,7 @@ QPainterPath IconButton::inkShape() const {
 }
 
 QColor IconButton::inkColor() const {
-    return colorFor(palette_, options_.color);
+    return colorFor(pictavoPalette(), options_.color);
 }
 
 void IconButton::paintEvent(QPaintEvent*) {
@@ -36,17 +36,17 @@ void IconButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF c = circle();
     if (options_.look == Look::outlinedCircle) {
-        painter.setBrush(palette_.subtleFill());
+        painter.setBrush(pictavoPalette().subtleFill());
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(c);
     }
     paintInk(painter);
     if (options_.look == Look::outlinedCircle) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(palette_.outline(), 1));
+        painter.setPen(QPen(pictavoPalette().outline(), 1));
         painter.drawEllipse(c.adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    QColor color = colorFor(palette_, options_.color);
+    QColor color = colorFor(pictavoPalette(), options_.color);
     if (!isEnabled()) {
         // The toolkit's disabled icon: the same colour at 38 %.
         color.setAlphaF(color.alphaF() * 0.38);

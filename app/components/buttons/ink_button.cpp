@@ -12,7 +12,7 @@
 namespace pictavo {
 
 InkButton::InkButton(const PictavoPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -28,15 +28,6 @@ void InkButton::setOnTap(std::function<void()> onTap) {
         setHovered(false);
         pressed_ = false;
     }
-    update();
-}
-
-void InkButton::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    onPaletteChanged();
     update();
 }
 

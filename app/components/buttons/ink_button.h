@@ -6,7 +6,7 @@
 #include <QPointF>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 class QVariantAnimation;
 
@@ -19,7 +19,7 @@ namespace pictavo {
 //
 // `onTap` is called at the end of the event handler; an owner that removes the widget in it should
 // use deleteLater (the handler touches nothing of the widget after the call).
-class InkButton : public QWidget, public LookComponent {
+class InkButton : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -29,8 +29,6 @@ public:
     void setOnTap(std::function<void()> onTap);
     bool isInteractive() const { return static_cast<bool>(onTap_); }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
     void setAnimationsEnabled(bool enabled) override;
     bool animationsEnabled() const { return animationsEnabled_; }
     bool isAnimating() const override;
@@ -50,8 +48,6 @@ protected:
     virtual QPainterPath inkShape() const = 0;
     // The colour of the highlight and ripple (the foreground of the button).
     virtual QColor inkColor() const = 0;
-    // Called after the palette changed, before the repaint.
-    virtual void onPaletteChanged() {}
 
     // Paints the hover or focus highlight and the ripple, clipped to inkShape().
     void paintInk(QPainter& painter) const;
@@ -64,8 +60,6 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void hideEvent(QHideEvent* e) override;
-
-    PictavoPalette palette_;
 
 private:
     enum class Phase { idle, expanding, held, fading };

@@ -68,7 +68,7 @@ TextStyle PillButton::labelStyle() const {
 }
 
 QColor PillButton::foreground() const {
-    return options_.glass ? palette_.textPrimary() : PictavoPalette::brandInk();
+    return options_.glass ? pictavoPalette().textPrimary() : PictavoPalette::brandInk();
 }
 
 QSize PillButton::pillSize() const {
@@ -130,9 +130,9 @@ void PillButton::paintEvent(QPaintEvent*) {
         if (!behind.isNull()) {
             painter.drawImage(QPointF(0, 0), behind);
         }
-        painter.fillPath(shape, palette_.subtleFill());
+        painter.fillPath(shape, pictavoPalette().subtleFill());
         painter.restore();
-        painter.setPen(QPen(palette_.outline(), 1));
+        painter.setPen(QPen(pictavoPalette().outline(), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(stadium(pill.adjusted(0.5, 0.5, -0.5, -0.5)));
     } else {

@@ -20,7 +20,7 @@ TextStyle TextLinkButton::labelStyle() const {
     return TextStyle{.family = kBaseFamily,
                      .size = options_.size,
                      .weight = options_.weight,
-                     .color = colorFor(palette_, options_.color)};
+                     .color = colorFor(pictavoPalette(), options_.color)};
 }
 
 QSize TextLinkButton::sizeHint() const {
@@ -37,7 +37,7 @@ QPainterPath TextLinkButton::inkShape() const {
 }
 
 QColor TextLinkButton::inkColor() const {
-    return colorFor(palette_, options_.color);
+    return colorFor(pictavoPalette(), options_.color);
 }
 
 void TextLinkButton::paintEvent(QPaintEvent*) {

@@ -61,16 +61,15 @@ Task<std::optional<std::uint32_t>> ColorPickerPopup::show(QWidget& over,
 ColorPickerPopup::ColorPickerPopup(QWidget& over, const PictavoPalette& palette,
                                    std::uint32_t initial,
                                    std::function<void(std::optional<std::uint32_t>)> onClosed)
-    : QWidget(&over),
-      palette_(palette),
+    : ThemedWidget(palette, &over),
       hsv_(hsvFromArgb(initial)),
       behind_(over.grab().toImage()),
       onClosed_(std::move(onClosed)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     card_ = new GlassContainer(
-        palette_, GlassContainer::Options{.radius = 22, .inset = QMargins(0, kSide, 0, kSide)},
-        this);
+        pictavoPalette(),
+        GlassContainer::Options{.radius = 22, .inset = QMargins(0, kSide, 0, kSide)}, this);
     card_->setChild(buildColumn());
     card_->resize(card_->sizeHint());
     applyColors();
@@ -141,7 +140,7 @@ QWidget* ColorPickerPopup::buildColumn() {
     constexpr int previewSpace = static_cast<int>(ColorPreview::kDiameter) + 10;
     row->setGeometry(kSide + previewSpace, top, kColumnWidth - previewSpace, rowHeight);
 
-    preview_ = new ColorPreview(palette_, column);
+    preview_ = new ColorPreview(pictavoPalette(), column);
     const int margin = ColorPreview::margin();
     preview_->move(kSide - margin,
                    top + (rowHeight - static_cast<int>(ColorPreview::kDiameter)) / 2 - margin);
@@ -160,18 +159,13 @@ void ColorPickerPopup::setHsv(const HsvColor& hsv) {
 }
 
 void ColorPickerPopup::applyColors() {
-    title_->setStyleSheet(colorStyle(palette_.values().textPrimary));
-    code_->setStyleSheet(colorStyle(palette_.values().textMuted));
+    title_->setStyleSheet(colorStyle(pictavoPalette().values().textPrimary));
+    code_->setStyleSheet(colorStyle(pictavoPalette().values().textMuted));
 }
 
-void ColorPickerPopup::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    applyPictavoPalette(card_, palette);
+void ColorPickerPopup::paletteChanged() {
+    applyPictavoPalette(card_, pictavoPalette());
     applyColors();
-    update();
 }
 
 void ColorPickerPopup::finish(std::optional<std::uint32_t> answer) {

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/components/glass/backdrop.h"
 #include "app/theme/hsv_color.h"
 #include "core/async/task.h"
@@ -26,7 +26,7 @@ class SaturationValueSquare;
 // preview with the colour's code, and "Cancel" and "Use". It lies over the whole of the widget it
 // is shown over, behind a barrier of black at 50 %. Dragging never commits anything; only "Use"
 // hands the colour back, with the alpha it came with.
-class ColorPickerPopup : public QWidget, public LookComponent, public BackdropProvider {
+class ColorPickerPopup : public ThemedWidget, public BackdropProvider {
     Q_OBJECT
 
 public:
@@ -59,13 +59,11 @@ public:
     QPushButton* useButton() const { return use_; }
     QLabel* codeLabel() const { return code_; }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     void paintBackdrop(QPainter& painter, const QRectF& rect) const override;
     quint64 backdropVersion() const override { return 1; }
 
 protected:
+    void paletteChanged() override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -77,7 +75,6 @@ private:
     void applyColors();
     void layoutCard();
 
-    PictavoPalette palette_;
     HsvColor hsv_;
     // What the popup covers, as it was when it opened: the glass looks through it.
     QImage behind_;

@@ -10,7 +10,7 @@
 namespace pictavo {
 
 ColorPreview::ColorPreview(const PictavoPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const int side = static_cast<int>(kDiameter) + 2 * margin();
@@ -33,14 +33,6 @@ void ColorPreview::setColor(const QColor& color) {
     }
 }
 
-void ColorPreview::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
-}
-
 void ColorPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -52,7 +44,7 @@ void ColorPreview::paintEvent(QPaintEvent*) {
     }
     painter.fillPath(circle, color_);
     constexpr double kBorder = 1.5;
-    painter.setPen(QPen(palette_.outline(), kBorder));
+    painter.setPen(QPen(pictavoPalette().outline(), kBorder));
     painter.setBrush(Qt::NoBrush);
     const double half = kBorder / 2;
     painter.drawEllipse(disc.adjusted(half, half, -half, -half));

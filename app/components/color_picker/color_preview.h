@@ -3,13 +3,13 @@
 #include <QColor>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
 // The colour picker's preview: a 30-px disc of the colour with a 1.5-px `outline` border, glowing
 // in its own colour (alpha 0.5, blur 14). The widget is larger than the disc by the glow's reach.
-class ColorPreview : public QWidget, public LookComponent {
+class ColorPreview : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -24,14 +24,10 @@ public:
     // The disc within the widget.
     QRectF discRect() const;
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     QColor color_;
 };
 

@@ -46,7 +46,7 @@ void CustomColorButton::setRinged(bool ringed) {
 }
 
 TextStyle CustomColorButton::labelStyle() const {
-    return TextStyle{.family = kBaseFamily, .size = 12, .color = palette_.textPrimary()};
+    return TextStyle{.family = kBaseFamily, .size = 12, .color = pictavoPalette().textPrimary()};
 }
 
 QSize CustomColorButton::sizeHint() const {
@@ -68,7 +68,7 @@ QPainterPath CustomColorButton::inkShape() const {
 }
 
 QColor CustomColorButton::inkColor() const {
-    return palette_.textPrimary();
+    return pictavoPalette().textPrimary();
 }
 
 void CustomColorButton::paintEvent(QPaintEvent*) {
@@ -77,7 +77,8 @@ void CustomColorButton::paintEvent(QPaintEvent*) {
     paintInk(painter);
     const QRectF disc = discRect();
     ColorSwatch::paintRingedDisc(painter, disc, hueSweep(disc.center()),
-                                 ColorSwatch::ringColor(palette_), ringed_ ? kRingWidth : 0);
+                                 ColorSwatch::ringColor(pictavoPalette()),
+                                 ringed_ ? kRingWidth : 0);
     const std::vector<TextRun> runs{TextRun{kLabel, labelStyle()}};
     const TextLineMetrics line = measureTextLine(runs);
     paintTextLine(painter, QPointF(disc.right() + kDiscGap, (height() - line.height) / 2), runs);

@@ -22,7 +22,7 @@ constexpr QRgb kBarrier = 0x8A000000;  // black at 54 %
 AlertDialog::AlertDialog(QWidget& window, const PictavoPalette& palette, QString title,
                          QString body, std::vector<Button> buttons,
                          std::function<void(std::optional<int>)> onClosed)
-    : QWidget(&window), palette_(palette), onClosed_(std::move(onClosed)) {
+    : ThemedWidget(palette, &window), onClosed_(std::move(onClosed)) {
     card_ = new QWidget(this);
     // Rich text only for the line height (1.4); the text itself is escaped.
     body_ = new QLabel(QString("<p style=\"line-height:140%\">%1</p>").arg(body.toHtmlEscaped()),
@@ -36,7 +36,7 @@ AlertDialog::AlertDialog(QWidget& window, const PictavoPalette& palette, QString
 AlertDialog::AlertDialog(QWidget& window, const PictavoPalette& palette, QString title,
                          std::unique_ptr<QWidget> content, std::vector<Button> buttons,
                          std::function<void(std::optional<int>)> onClosed)
-    : QWidget(&window), palette_(palette), onClosed_(std::move(onClosed)) {
+    : ThemedWidget(palette, &window), onClosed_(std::move(onClosed)) {
     card_ = new QWidget(this);
     content_ = content.release();
     content_->setParent(card_);
@@ -74,14 +74,12 @@ void AlertDialog::build(QWidget& window, QString title, QWidget* content,
     setFocus();
 }
 
-void AlertDialog::setPictavoPalette(const PictavoPalette& palette) {
-    palette_ = palette;
+void AlertDialog::paletteChanged() {
     applyColors();
-    update();
 }
 
 void AlertDialog::applyColors() {
-    const auto& v = palette_.values();
+    const auto& v = pictavoPalette().values();
     TextStyle titleStyle;
     titleStyle.family = kDisplayFamily;
     titleStyle.size = 18;
@@ -95,7 +93,7 @@ void AlertDialog::applyColors() {
         body_->setStyleSheet(QString("color: %1;").arg(QColor(v.textMuted).name(QColor::HexArgb)));
     }
     if (auto* look = dynamic_cast<LookComponent*>(content_)) {
-        look->setPictavoPalette(palette_);
+        look->setPictavoPalette(pictavoPalette());
     }
 }
 
@@ -128,7 +126,7 @@ void AlertDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), QColor::fromRgba(kBarrier));
-    const auto& v = palette_.values();
+    const auto& v = pictavoPalette().values();
     QPainterPath card;
     card.addRoundedRect(QRectF(card_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     painter.fillPath(card, QColor::fromRgba(v.surface));

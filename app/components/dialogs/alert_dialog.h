@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
 // A modal alert drawn inside the window, as the program's dialogs are: a dimming barrier over
 // everything, and a rounded card with a title, a text and buttons. A button closes it with its
 // result; Escape or a click on the barrier closes it with none.
-class AlertDialog : public QWidget, public LookComponent {
+class AlertDialog : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -32,15 +32,13 @@ public:
                 std::unique_ptr<QWidget> content, std::vector<Button> buttons,
                 std::function<void(std::optional<int>)> onClosed);
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     // Closes the dialog with this result (none: dismissed). Later calls do nothing.
     void finish(std::optional<int> result);
 
     QRect cardRect() const;
 
 protected:
+    void paletteChanged() override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,7 +51,6 @@ private:
     void layoutCard();
     void applyColors();
 
-    PictavoPalette palette_;
     QWidget* card_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* body_ = nullptr;

@@ -45,7 +45,7 @@ HotKeyRecorderBox::HotKeyRecorderBox(const PictavoPalette& palette,
                                      const GlobalShortcutFacility& shortcuts,
                                      std::function<void(RecordedHotKey)> onAccepted,
                                      std::function<void()> onCancelled)
-    : palette_(palette),
+    : ThemedWidget(palette),
       shortcuts_(shortcuts),
       onAccepted_(std::move(onAccepted)),
       onCancelled_(std::move(onCancelled)) {
@@ -75,10 +75,10 @@ HotKeyRecorderBox::Lines HotKeyRecorderBox::lines() const {
     double y = kVerticalPadding;
     lines.icon = QRectF(0, y, kWidth, kIconSize);
     y += kIconSize + kIconGap;
-    const double heldHeight = heldStyle(palette_).lineHeight();
+    const double heldHeight = heldStyle(pictavoPalette()).lineHeight();
     lines.held = QRectF(0, y, kWidth, heldHeight);
     y += heldHeight + kPromptGap;
-    const double promptHeight = promptStyle(palette_).lineHeight();
+    const double promptHeight = promptStyle(pictavoPalette()).lineHeight();
     lines.prompt = QRectF(0, y, kWidth, promptHeight);
     y += promptHeight;
     if (const auto error = errorText()) {
@@ -94,11 +94,6 @@ HotKeyRecorderBox::Lines HotKeyRecorderBox::lines() const {
 
 QSize HotKeyRecorderBox::sizeHint() const {
     return QSize(kWidth, static_cast<int>(std::ceil(lines().bottom)));
-}
-
-void HotKeyRecorderBox::setPictavoPalette(const PictavoPalette& palette) {
-    palette_ = palette;
-    update();
 }
 
 bool HotKeyRecorderBox::event(QEvent* event) {
@@ -155,17 +150,17 @@ void HotKeyRecorderBox::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(box, palette_.subtleFill());
-    painter.setPen(QPen(palette_.hairline(), 1));
+    painter.fillPath(box, pictavoPalette().subtleFill());
+    painter.setPen(QPen(pictavoPalette().hairline(), 1));
     painter.drawPath(box);
 
     const Lines at = lines();
-    paintIcon(painter, at.icon, icons::keyboard, kIconSize, palette_.accent());
-    const TextStyle held = heldStyle(palette_);
+    paintIcon(painter, at.icon, icons::keyboard, kIconSize, pictavoPalette().accent());
+    const TextStyle held = heldStyle(pictavoPalette());
     painter.setFont(held.font());
     painter.setPen(held.color);
     painter.drawText(at.held, Qt::AlignCenter, heldLine());
-    const TextStyle prompt = promptStyle(palette_);
+    const TextStyle prompt = promptStyle(pictavoPalette());
     painter.setFont(prompt.font());
     painter.setPen(prompt.color);
     painter.drawText(at.prompt, Qt::AlignCenter, kPrompt);

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/models/hotkey_recorder_rules.h"
 #include "core/platform/global_shortcut_facility.h"
 
@@ -17,7 +17,7 @@ namespace pictavo {
 // and, after a refused key, the reason. It keeps the keyboard focus and swallows every key event,
 // Tab and Escape included, so no key reaches anything behind it; each one goes through
 // decideRecorderKey.
-class HotKeyRecorderBox : public QWidget, public LookComponent {
+class HotKeyRecorderBox : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -42,9 +42,6 @@ public:
     // Where the error line is painted, in the box's coordinates; empty without an error.
     QRectF errorRect() const;
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -63,7 +60,6 @@ private:
     Lines lines() const;
     void handleKey(const QKeyEvent& event);
 
-    PictavoPalette palette_;
     const GlobalShortcutFacility& shortcuts_;
     std::function<void(RecordedHotKey)> onAccepted_;
     std::function<void()> onCancelled_;

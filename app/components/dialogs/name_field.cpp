@@ -26,7 +26,7 @@ public:
 }  // namespace
 
 NameField::NameField(const PictavoPalette& palette, const QString& text, QWidget* parent)
-    : QLineEdit(parent), palette_(palette) {
+    : Themed<QLineEdit>(palette, parent) {
     auto* cursorless = new NoTextCursorStyle;
     cursorless->setParent(this);
     setStyle(cursorless);
@@ -51,24 +51,19 @@ NameField::NameField(const PictavoPalette& palette, const QString& text, QWidget
     connect(this, &QLineEdit::textChanged, this, [this] { restartBlink(); });
 }
 
-void NameField::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
+void NameField::paletteChanged() {
     applyColors();
-    update();
 }
 
 void NameField::applyColors() {
     QPalette colors = palette();
-    colors.setColor(QPalette::Text, palette_.textPrimary());
-    colors.setColor(QPalette::PlaceholderText, palette_.textMuted());
+    colors.setColor(QPalette::Text, pictavoPalette().textPrimary());
+    colors.setColor(QPalette::PlaceholderText, pictavoPalette().textMuted());
     colors.setColor(QPalette::Base, Qt::transparent);
-    QColor selection = palette_.accent();
+    QColor selection = pictavoPalette().accent();
     selection.setAlphaF(0.3F);
     colors.setColor(QPalette::Highlight, selection);
-    colors.setColor(QPalette::HighlightedText, palette_.textPrimary());
+    colors.setColor(QPalette::HighlightedText, pictavoPalette().textPrimary());
     setPalette(colors);
 }
 
@@ -103,9 +98,9 @@ void NameField::paintEvent(QPaintEvent* e) {
     const bool focused = hasFocus();
     const int line = focused ? kFocusedUnderline : kUnderline;
     painter.fillRect(QRect(0, height() - line, width(), line),
-                     focused ? palette_.accent() : palette_.outline());
+                     focused ? pictavoPalette().accent() : pictavoPalette().outline());
     if (cursorShown()) {
-        painter.fillRect(accentCursorRect(), palette_.accent());
+        painter.fillRect(accentCursorRect(), pictavoPalette().accent());
     }
 }
 

@@ -3,14 +3,14 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
 // The single-line field of the rename dialog: at most kMaxLength characters however they arrive
 // (typed or pasted), the hint "Guest" while empty, a 2-px `accent` underline while focused (1-px
 // `outline` otherwise) and a 2-px `accent` cursor.
-class NameField : public QLineEdit, public LookComponent {
+class NameField : public Themed<QLineEdit> {
     Q_OBJECT
 
 public:
@@ -21,14 +21,12 @@ public:
     static constexpr int kFocusedUnderline = 2;
     static constexpr int kUnderline = 1;
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     // Where the cursor is drawn while it shows.
     QRect accentCursorRect() const;
     bool cursorShown() const { return hasFocus() && !hasSelectedText() && blinkOn_; }
 
 protected:
+    void paletteChanged() override;
     void paintEvent(QPaintEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -37,7 +35,6 @@ private:
     void applyColors();
     void restartBlink();
 
-    PictavoPalette palette_;
     QTimer blink_;
     bool blinkOn_ = true;
 };

@@ -36,12 +36,12 @@ AppWindowBar::AppWindowBar(const PictavoPalette& palette, QWidget* parent)
     : AppWindowBar(palette, Options(), parent) {}
 
 AppWindowBar::AppWindowBar(const PictavoPalette& palette, Options options, QWidget* parent)
-    : QWidget(parent), palette_(palette), options_(std::move(options)) {
+    : ThemedWidget(palette, parent), options_(std::move(options)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     logo_ = new LogoImage(kLogoSize, kLogoRadius, this);
-    wordmark_ = new BrandWordmark(palette_, kWordmarkSize, this);
+    wordmark_ = new BrandWordmark(pictavoPalette(), kWordmarkSize, this);
     tabsScroller_ = new QScrollArea(this);
     tabsScroller_->setFrameShape(QFrame::NoFrame);
     tabsScroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -112,18 +112,14 @@ QRect AppWindowBar::tabsArea() const {
     return showsTabs() ? tabsScroller_->geometry() : QRect();
 }
 
-void AppWindowBar::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
+void AppWindowBar::paletteChanged() {
+    const PictavoPalette& palette = pictavoPalette();
     wordmark_->setPictavoPalette(palette);
     applyPictavoPalette(leading_, palette);
     applyPictavoPalette(tabs_, palette);
     for (const QPointer<QWidget>& action : actions_) {
         applyPictavoPalette(action, palette);
     }
-    update();
 }
 
 QSize AppWindowBar::sizeHint() const {
@@ -133,8 +129,8 @@ QSize AppWindowBar::sizeHint() const {
     } else if (tabs_) {
         width += effectiveSizeHint(tabs_).width();
     } else {
-        width += static_cast<int>(
-            std::ceil(measureTextLine({TextRun{options_.title, titleStyle(palette_)}}).width));
+        width += static_cast<int>(std::ceil(
+            measureTextLine({TextRun{options_.title, titleStyle(pictavoPalette())}}).width));
     }
     for (const QPointer<QWidget>& action : actions_) {
         if (action) {
@@ -192,11 +188,11 @@ void AppWindowBar::paintEvent(QPaintEvent*) {
     if (!behind.isNull()) {
         painter.drawImage(QPointF(0, 0), behind);
     }
-    painter.fillRect(rect(), palette_.glassTint());
-    painter.fillRect(QRectF(0, height() - 1, width(), 1), palette_.hairline());
+    painter.fillRect(rect(), pictavoPalette().glassTint());
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), pictavoPalette().hairline());
 
     if (!options_.showBrand && !tabs_ && !options_.title.isEmpty()) {
-        const std::vector<TextRun> runs{TextRun{options_.title, titleStyle(palette_)}};
+        const std::vector<TextRun> runs{TextRun{options_.title, titleStyle(pictavoPalette())}};
         const TextLineMetrics line = measureTextLine(runs);
         int right = width() - kTrailingGap;
         for (const QPointer<QWidget>& action : actions_) {

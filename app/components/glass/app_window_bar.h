@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/components/glass/backdrop.h"
 
 class QScrollArea;
@@ -21,7 +21,7 @@ class LogoImage;
 // 18 px without it); the brand (24-px logo with radius 6, 9 px, a size-15 wordmark) when
 // `showBrand`, else the tab row (expanded and horizontally scrollable), else `title`; a flexible
 // spacer (none when tabs show without the brand); the `actions`, then 6 px. No window-moving area.
-class AppWindowBar : public QWidget, public LookComponent {
+class AppWindowBar : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -51,12 +51,10 @@ public:
     int contentStart() const;
     QRect tabsArea() const;
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
 
 protected:
+    void paletteChanged() override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -64,7 +62,6 @@ private:
     void relayout();
     bool showsTabs() const { return !options_.showBrand && tabs_ != nullptr; }
 
-    PictavoPalette palette_;
     Options options_;
     QPointer<QWidget> leading_;
     QPointer<QWidget> tabs_;

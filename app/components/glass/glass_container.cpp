@@ -13,7 +13,7 @@ GlassContainer::GlassContainer(const PictavoPalette& palette, QWidget* parent)
     : GlassContainer(palette, Options(), parent) {}
 
 GlassContainer::GlassContainer(const PictavoPalette& palette, Options options, QWidget* parent)
-    : QWidget(parent), palette_(palette), options_(std::move(options)) {
+    : ThemedWidget(palette, parent), options_(std::move(options)) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -35,14 +35,6 @@ void GlassContainer::setInset(std::optional<QMargins> inset) {
 
 QRect GlassContainer::childRect() const {
     return options_.inset ? rect().marginsRemoved(*options_.inset) : rect();
-}
-
-void GlassContainer::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
 }
 
 QSize GlassContainer::sizeHint() const {
@@ -72,7 +64,7 @@ void GlassContainer::paintGlass(QPainter& painter) const {
     if (!behind.isNull()) {
         painter.drawImage(QPointF(0, 0), behind);
     }
-    painter.fillPath(shape, palette_.glassTint());
+    painter.fillPath(shape, pictavoPalette().glassTint());
     painter.restore();
 }
 
@@ -97,7 +89,7 @@ quint64 GlassContainer::backdropVersion() const {
         behind = provider->backdropVersion();
         offset = mapTo(providerWidget, QPoint(0, 0));
     }
-    return qHashMulti(behind, palette_.values().glassTint, offset.x(), offset.y(), width(),
+    return qHashMulti(behind, pictavoPalette().values().glassTint, offset.x(), offset.y(), width(),
                       height(), options_.radius);
 }
 
@@ -106,7 +98,7 @@ void GlassContainer::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     paintGlass(painter);
     const double r = options_.radius;
-    painter.setPen(QPen(palette_.hairline(), 1));
+    painter.setPen(QPen(pictavoPalette().hairline(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
 }

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/components/glass/backdrop.h"
 
 namespace pictavo {
@@ -18,7 +18,7 @@ namespace pictavo {
 // picture is kept until the panel moves, resizes or the picture behind it changes.
 //
 // A GlassContainer is itself a BackdropProvider, so glass pills inside it look through it.
-class GlassContainer : public QWidget, public LookComponent, public BackdropProvider {
+class GlassContainer : public ThemedWidget, public BackdropProvider {
     Q_OBJECT
 
 public:
@@ -40,9 +40,6 @@ public:
     // The area the child occupies: the panel less the inset.
     QRect childRect() const;
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
 
     void paintBackdrop(QPainter& painter, const QRectF& rect) const override;
@@ -59,7 +56,6 @@ private:
     QPainterPath panelShape() const;
     void paintGlass(QPainter& painter) const;
 
-    PictavoPalette palette_;
     Options options_;
     QPointer<QWidget> child_;
     mutable BackdropCache backdrop_;

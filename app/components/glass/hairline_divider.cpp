@@ -5,19 +5,14 @@
 namespace pictavo {
 
 HairlineDivider::HairlineDivider(const PictavoPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(1);
 }
 
-void HairlineDivider::setPictavoPalette(const PictavoPalette& palette) {
-    palette_ = palette;
-    update();
-}
-
 void HairlineDivider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette_.hairline());
+    painter.fillRect(rect(), pictavoPalette().hairline());
 }
 
 }  // namespace pictavo

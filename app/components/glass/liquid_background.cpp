@@ -11,7 +11,7 @@
 namespace pictavo {
 
 LiquidBackground::LiquidBackground(const PictavoPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -19,13 +19,8 @@ void LiquidBackground::setChild(QWidget* child) {
     replaceChild(*this, child_, child, rect());
 }
 
-void LiquidBackground::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
+void LiquidBackground::paletteChanged() {
     layer_ = QImage();
-    update();
 }
 
 QRadialGradient LiquidBackground::gradientFor(const PictavoPalette& palette, const QSizeF& size) {
@@ -40,12 +35,12 @@ QRadialGradient LiquidBackground::gradientFor(const PictavoPalette& palette, con
 }
 
 void LiquidBackground::paintBackdrop(QPainter& painter, const QRectF& rect) const {
-    painter.fillRect(rect, gradientFor(palette_, size()));
+    painter.fillRect(rect, gradientFor(pictavoPalette(), size()));
 }
 
 quint64 LiquidBackground::backdropVersion() const {
-    return qHashMulti(0, palette_.values().background, palette_.values().surface, width(),
-                      height());
+    return qHashMulti(0, pictavoPalette().values().background, pictavoPalette().values().surface,
+                      width(), height());
 }
 
 void LiquidBackground::resizeEvent(QResizeEvent* e) {
@@ -62,7 +57,7 @@ void LiquidBackground::paintEvent(QPaintEvent* e) {
         layer_ = QImage(device, QImage::Format_RGB32);
         layer_.setDevicePixelRatio(dpr);
         QPainter p(&layer_);
-        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), gradientFor(palette_, size()));
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), gradientFor(pictavoPalette(), size()));
         ++layerBuilds_;
     }
     QPainter painter(this);

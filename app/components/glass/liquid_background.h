@@ -5,7 +5,7 @@
 #include <QRadialGradient>
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/components/glass/backdrop.h"
 
 namespace pictavo {
@@ -14,7 +14,7 @@ namespace pictavo {
 // lays its child over it at full size. The gradient is painted once per size and palette into a
 // layer of its own, so changes of the content above it cost no gradient repaint. It is static:
 // nothing here animates.
-class LiquidBackground : public QWidget, public LookComponent, public BackdropProvider {
+class LiquidBackground : public ThemedWidget, public BackdropProvider {
     Q_OBJECT
 
 public:
@@ -24,9 +24,6 @@ public:
     // child is deleted).
     void setChild(QWidget* child);
     QWidget* child() const { return child_; }
-
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
 
     // The gradient for an area of `size`: centre at alignment (0.44, -0.76), radius 1.3 times the
     // shorter side, stops 0, 0.55 and 1 in the variant's colours, padded beyond the last stop.
@@ -46,11 +43,11 @@ public:
     int layerBuilds() const { return layerBuilds_; }
 
 protected:
+    void paletteChanged() override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     QPointer<QWidget> child_;
     QImage layer_;
     int layerBuilds_ = 0;

@@ -20,18 +20,13 @@ constexpr double kGap = 8;
 
 SectionLabel::SectionLabel(const PictavoPalette& palette, QString text, char16_t icon,
                            QWidget* parent)
-    : QWidget(parent), palette_(palette), text_(std::move(text)), icon_(icon) {
+    : ThemedWidget(palette, parent), text_(std::move(text)), icon_(icon) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(text_);
 }
 
-void SectionLabel::setPictavoPalette(const PictavoPalette& palette) {
-    palette_ = palette;
-    update();
-}
-
 QSize SectionLabel::sizeHint() const {
-    const TextLineMetrics line = measureTextLine({TextRun{text_, eyebrow(palette_)}});
+    const TextLineMetrics line = measureTextLine({TextRun{text_, eyebrow(pictavoPalette())}});
     return QSize(static_cast<int>(std::ceil(kInset + kIconSize + kGap + line.width)),
                  static_cast<int>(std::ceil(std::max(kIconSize, line.height))));
 }
@@ -41,8 +36,8 @@ void SectionLabel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double middle = height() / 2.0;
     paintIcon(painter, QRectF(kInset, middle - kIconSize / 2, kIconSize, kIconSize), icon_,
-              kIconSize, palette_.accent());
-    const std::vector<TextRun> runs{TextRun{text_, eyebrow(palette_)}};
+              kIconSize, pictavoPalette().accent());
+    const std::vector<TextRun> runs{TextRun{text_, eyebrow(pictavoPalette())}};
     const TextLineMetrics line = measureTextLine(runs);
     paintTextLine(painter, QPointF(kInset + kIconSize + kGap, middle - line.height / 2), runs);
 }

@@ -2,13 +2,13 @@
 
 #include <QWidget>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
 // The heading above a group of settings: 4 px in, the icon (14, `accent`), 8 px, the text in the
 // eyebrow style.
-class SectionLabel : public QWidget, public LookComponent {
+class SectionLabel : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -17,9 +17,6 @@ public:
 
     const QString& text() const { return text_; }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -27,7 +24,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     QString text_;
     char16_t icon_;
 };

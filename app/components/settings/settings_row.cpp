@@ -43,10 +43,10 @@ void SettingsRow::build(QWidget* title) {
     setMinimumHeight(kHeight);
 }
 
-void SettingsRow::onPaletteChanged() {
-    applyPictavoPalette(title_, palette_);
+void SettingsRow::paletteChanged() {
+    applyPictavoPalette(title_, pictavoPalette());
     if (trailing_) {
-        applyPictavoPalette(trailing_, palette_);
+        applyPictavoPalette(trailing_, pictavoPalette());
     }
 }
 
@@ -82,7 +82,7 @@ QPainterPath SettingsRow::inkShape() const {
 }
 
 QColor SettingsRow::inkColor() const {
-    return palette_.textPrimary();
+    return pictavoPalette().textPrimary();
 }
 
 void SettingsRow::paintEvent(QPaintEvent*) {
@@ -93,7 +93,7 @@ void SettingsRow::paintEvent(QPaintEvent*) {
         return;
     }
     const bool on = options_.radio == Radio::on;
-    QColor ring = on ? palette_.accent() : palette_.textMuted();
+    QColor ring = on ? pictavoPalette().accent() : pictavoPalette().textMuted();
     if (!options_.radioEnabled) {
         ring.setAlphaF(ring.alphaF() * 0.38);
     }

@@ -48,7 +48,7 @@ protected:
     QPainterPath inkShape() const override;
     QColor inkColor() const override;
     void paintEvent(QPaintEvent* e) override;
-    void onPaletteChanged() override;
+    void paletteChanged() override;
 
 private:
     void build(QWidget* title);

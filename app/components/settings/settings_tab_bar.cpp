@@ -10,13 +10,13 @@ namespace pictavo {
 
 SettingsTabBar::SettingsTabBar(const PictavoPalette& palette, const std::vector<QString>& labels,
                                int current, std::function<void(int)> onSelect, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
-        auto* pill = new TabPill(palette_, labels[i], i == current, [onSelect, i] {
+        auto* pill = new TabPill(pictavoPalette(), labels[i], i == current, [onSelect, i] {
             if (onSelect) {
                 onSelect(i);
             }
@@ -33,10 +33,9 @@ void SettingsTabBar::setCurrent(int index) {
     }
 }
 
-void SettingsTabBar::setPictavoPalette(const PictavoPalette& palette) {
-    palette_ = palette;
+void SettingsTabBar::paletteChanged() {
     for (TabPill* pill : pills_) {
-        pill->setPictavoPalette(palette);
+        pill->setPictavoPalette(pictavoPalette());
     }
 }
 

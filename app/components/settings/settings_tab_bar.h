@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
@@ -12,7 +12,7 @@ class TabPill;
 
 // A row of page pills 2 px apart; tapping one calls `onSelect` with its index, and the owner
 // pushes the current page back with setCurrent.
-class SettingsTabBar : public QWidget, public LookComponent {
+class SettingsTabBar : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -22,13 +22,13 @@ public:
     void setCurrent(int index);
     const std::vector<TabPill*>& pills() const { return pills_; }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
     void setAnimationsEnabled(bool enabled) override;
     bool isAnimating() const override;
 
+protected:
+    void paletteChanged() override;
+
 private:
-    PictavoPalette palette_;
     std::vector<TabPill*> pills_;
 };
 

@@ -26,12 +26,13 @@ ShortcutField::ShortcutField(const PictavoPalette& palette, QString label, bool 
 }
 
 TextStyle ShortcutField::textStyle() const {
-    return TextStyle{.family = kDisplayFamily,
-                     .size = 13,
-                     .weight = isPlaceholder_ ? 500 : 600,
-                     .letterSpacing = 0.3,
-                     .color = isPlaceholder_ ? palette_.textMuted() : palette_.accent(),
-                     .height = 0};
+    return TextStyle{
+        .family = kDisplayFamily,
+        .size = 13,
+        .weight = isPlaceholder_ ? 500 : 600,
+        .letterSpacing = 0.3,
+        .color = isPlaceholder_ ? pictavoPalette().textMuted() : pictavoPalette().accent(),
+        .height = 0};
 }
 
 QSize ShortcutField::sizeHint() const {
@@ -48,7 +49,7 @@ QPainterPath ShortcutField::inkShape() const {
 }
 
 QColor ShortcutField::inkColor() const {
-    return palette_.accent();
+    return pictavoPalette().accent();
 }
 
 void ShortcutField::paintEvent(QPaintEvent*) {
@@ -56,9 +57,9 @@ void ShortcutField::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(box, palette_.subtleFill());
+    painter.fillPath(box, pictavoPalette().subtleFill());
     paintInk(painter);
-    painter.setPen(QPen(palette_.outline(), 1));
+    painter.setPen(QPen(pictavoPalette().outline(), 1));
     painter.drawPath(box);
     const std::vector<TextRun> runs{TextRun{label_, textStyle()}};
     const TextLineMetrics line = measureTextLine(runs);

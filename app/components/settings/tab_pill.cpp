@@ -35,12 +35,13 @@ bool TabPill::isAnimating() const {
 
 TextStyle TabPill::labelStyle() const {
     const double t = fade_.value();
-    return TextStyle{.family = kDisplayFamily,
-                     .size = 13,
-                     .weight = t >= 0.5 ? 600 : 500,
-                     .letterSpacing = 0,
-                     .color = lerpColor(palette_.textMuted(), palette_.textPrimary(), t),
-                     .height = 0};
+    return TextStyle{
+        .family = kDisplayFamily,
+        .size = 13,
+        .weight = t >= 0.5 ? 600 : 500,
+        .letterSpacing = 0,
+        .color = lerpColor(pictavoPalette().textMuted(), pictavoPalette().textPrimary(), t),
+        .height = 0};
 }
 
 QSize TabPill::sizeHint() const {
@@ -60,13 +61,13 @@ QPainterPath TabPill::inkShape() const {
 }
 
 QColor TabPill::inkColor() const {
-    return palette_.textPrimary();
+    return pictavoPalette().textPrimary();
 }
 
 void TabPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = palette_.selectedFill();
+    QColor fill = pictavoPalette().selectedFill();
     fill.setAlphaF(fill.alphaF() * fade_.value());
     painter.fillPath(inkShape(), fill);
     paintInk(painter);

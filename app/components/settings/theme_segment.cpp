@@ -54,7 +54,7 @@ QPainterPath ThemeSegment::inkShape() const {
 }
 
 QColor ThemeSegment::inkColor() const {
-    return palette_.textPrimary();
+    return pictavoPalette().textPrimary();
 }
 
 void ThemeSegment::paintEvent(QPaintEvent*) {
@@ -79,14 +79,14 @@ void ThemeSegment::paintEvent(QPaintEvent*) {
     paintInk(painter);
     const QColor ink = PictavoPalette::brandInk();
     const TextStyle style = TextStyle().withSize(13).withWeight(600).withColor(
-        lerpColor(palette_.textPrimary(), ink, t));
+        lerpColor(pictavoPalette().textPrimary(), ink, t));
     const std::vector<TextRun> runs{TextRun{label_, style}};
     const TextLineMetrics line = measureTextLine(runs);
     const double contentWidth = kIconSize + kGap + line.width;
     const double left = (width() - contentWidth) / 2;
     const double middle = height() / 2.0;
     paintIcon(painter, QRectF(left, middle - kIconSize / 2, kIconSize, kIconSize), icon_, kIconSize,
-              lerpColor(palette_.textMuted(), ink, t));
+              lerpColor(pictavoPalette().textMuted(), ink, t));
     paintTextLine(painter, QPointF(left + kIconSize + kGap, middle - line.height / 2), runs);
 }
 

@@ -27,10 +27,10 @@ constexpr int kInset = 5;
 
 ThemeSelector::ThemeSelector(const PictavoPalette& palette, ThemeMode mode,
                              std::function<void(ThemeMode)> onPick, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     glass_ = new GlassContainer(
-        palette_,
+        pictavoPalette(),
         GlassContainer::Options{.radius = 100, .inset = QMargins(kInset, kInset, kInset, kInset)},
         this);
     auto* row = new QWidget;
@@ -40,8 +40,8 @@ ThemeSelector::ThemeSelector(const PictavoPalette& palette, ThemeMode mode,
     layout->setSpacing(0);
     for (size_t i = 0; i < kSegments.size(); ++i) {
         const SegmentLook look = kSegments[i];
-        auto* segment = new ThemeSegment(palette_, QString::fromLatin1(look.label), look.icon,
-                                         look.mode == mode, [onPick, look] {
+        auto* segment = new ThemeSegment(pictavoPalette(), QString::fromLatin1(look.label),
+                                         look.icon, look.mode == mode, [onPick, look] {
                                              if (onPick) {
                                                  onPick(look.mode);
                                              }
@@ -67,9 +67,8 @@ ThemeSegment* ThemeSelector::segment(ThemeMode mode) const {
     return nullptr;
 }
 
-void ThemeSelector::setPictavoPalette(const PictavoPalette& palette) {
-    palette_ = palette;
-    applyPictavoPalette(glass_, palette);
+void ThemeSelector::paletteChanged() {
+    applyPictavoPalette(glass_, pictavoPalette());
 }
 
 void ThemeSelector::setAnimationsEnabled(bool enabled) {

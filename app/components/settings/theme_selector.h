@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/models/app_settings.h"
 
 namespace pictavo {
@@ -15,7 +15,7 @@ class ThemeSegment;
 // The theme mode as a glass pill of three equal segments, System, Light and Dark; the current one
 // is filled with the brand gradient. A tap calls `onPick` with that segment's mode; the owner
 // pushes the new mode back with setMode.
-class ThemeSelector : public QWidget, public LookComponent {
+class ThemeSelector : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -26,18 +26,16 @@ public:
     // The segment for a mode, in the order system, light, dark (for tests).
     ThemeSegment* segment(ThemeMode mode) const;
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
     void setAnimationsEnabled(bool enabled) override;
     bool isAnimating() const override;
 
     QSize sizeHint() const override;
 
 protected:
+    void paletteChanged() override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     GlassContainer* glass_ = nullptr;
     std::array<ThemeSegment*, 3> segments_{};
 };

@@ -44,13 +44,13 @@ QPainterPath ToggleSwitch::inkShape() const {
 
 QColor ToggleSwitch::inkColor() const {
     AppTheme theme;
-    theme.palette = palette_;
+    theme.palette = pictavoPalette();
     return theme.switchThumb(value_);
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
     AppTheme theme;
-    theme.palette = palette_;
+    theme.palette = pictavoPalette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF t = track();

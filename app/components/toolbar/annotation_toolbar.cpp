@@ -38,7 +38,7 @@ StampPanel::State stampState(const AnnotationToolbar::State& s) {
 
 AnnotationToolbar::AnnotationToolbar(const PictavoPalette& palette, Actions actions, State state,
                                      QWidget* parent)
-    : QWidget(parent), palette_(palette), actions_(std::move(actions)), state_(std::move(state)) {
+    : ThemedWidget(palette, parent), actions_(std::move(actions)), state_(std::move(state)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     buildBar();
@@ -68,8 +68,9 @@ void AnnotationToolbar::buildBar() {
     drawFace_.reset();
     colorFace_.reset();
     builtLive_ = state_.liveMode;
-    bar_ = new GlassContainer(
-        palette_, GlassContainer::Options{.radius = 16, .inset = QMargins(0, 6, 0, 6)}, this);
+    bar_ = new GlassContainer(pictavoPalette(),
+                              GlassContainer::Options{.radius = 16, .inset = QMargins(0, 6, 0, 6)},
+                              this);
     auto* column = new QWidget;
     column->setAttribute(Qt::WA_TranslucentBackground);
     const int buttonInset = static_cast<int>(kBarWidth - BarButton::kSide) / 2;
@@ -77,12 +78,12 @@ void AnnotationToolbar::buildBar() {
     for (const Entry entry : entries(builtLive_)) {
         const int top = static_cast<int>(rowTop(entry, builtLive_) - kBarPadding);
         if (entry == Entry::undo || entry == Entry::copy) {
-            auto* separator = new ToolbarSeparator(palette_, column);
+            auto* separator = new ToolbarSeparator(pictavoPalette(), column);
             separator->move((static_cast<int>(kBarWidth) - ToolbarSeparator::kWidth) / 2,
                             top - static_cast<int>(kSeparatorHeight) + 6);
         }
         auto* button = new BarButton(
-            palette_, [this, entry] { tap(entry); }, column);
+            pictavoPalette(), [this, entry] { tap(entry); }, column);
         button->move(buttonInset, top + rowInset);
         buttons_[static_cast<std::size_t>(entry)] = button;
     }
@@ -156,7 +157,7 @@ void AnnotationToolbar::refreshFaces() {
                                                                  : icons::edit);
         }
     }
-    const QColor ring = ColorSwatch::ringColor(palette_);
+    const QColor ring = ColorSwatch::ringColor(pictavoPalette());
     const ColorFace color{s.color, ring.rgba()};
     if (colorFace_ != color) {
         colorFace_ = color;
@@ -179,15 +180,15 @@ QWidget* AnnotationToolbar::buildPanel(ToolbarPanel panel) {
                 .chooseShape = [this](ShapeKind k,
                                       ShapeFill f) { call(actions_.chooseShape, k, f); },
             };
-            return new DrawPanel(palette_, std::move(actions), drawState(state_), this);
+            return new DrawPanel(pictavoPalette(), std::move(actions), drawState(state_), this);
         }
         case ToolbarPanel::stamp:
             return new StampPanel(
-                palette_, [this](StampKind kind) { call(actions_.chooseStamp, kind); },
+                pictavoPalette(), [this](StampKind kind) { call(actions_.chooseStamp, kind); },
                 stampState(state_), this);
         case ToolbarPanel::color:
             return new ColorPanel(
-                palette_, [this](std::uint32_t c) { call(actions_.chooseColor, c); },
+                pictavoPalette(), [this](std::uint32_t c) { call(actions_.chooseColor, c); },
                 [this] { pickCustomColor(); }, state_.color, this);
         case ToolbarPanel::none:
             break;
@@ -238,13 +239,9 @@ QRect AnnotationToolbar::panelRect() const {
     return panel_ ? panel_->geometry() : QRect();
 }
 
-void AnnotationToolbar::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
+void AnnotationToolbar::paletteChanged() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        applyPictavoPalette(child, palette);
+        applyPictavoPalette(child, pictavoPalette());
     }
     refreshFaces();
 }

@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "app/annotation/annotation.h"
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
@@ -26,7 +26,7 @@ class GlassContainer;
 // floats over, on top); only the bar and the open panel take pointer events, clicks anywhere else
 // reach the widget below. It holds no state: it shows the State it was given last and reports
 // every choice through its Actions; the owner changes its state and calls setState again.
-class AnnotationToolbar : public QWidget, public LookComponent {
+class AnnotationToolbar : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -134,10 +134,11 @@ public:
     BarButton* button(Entry entry) const;
     QWidget* panel() const { return panel_; }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
     void setAnimationsEnabled(bool enabled) override;
     bool isAnimating() const override;
+
+protected:
+    void paletteChanged() override;
 
 private:
     // What the glyph faces of the Draw and Colour buttons were last painted from.
@@ -162,7 +163,6 @@ private:
     void tap(Entry entry);
     void pickCustomColor();
 
-    PictavoPalette palette_;
     Actions actions_;
     State state_;
     GlassContainer* bar_ = nullptr;

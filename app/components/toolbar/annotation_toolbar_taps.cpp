@@ -74,7 +74,7 @@ void AnnotationToolbar::tap(Entry entry) {
 
 void AnnotationToolbar::pickCustomColor() {
     QPointer<AnnotationToolbar> self(this);
-    askForColor(window(), palette_, state_.color, [self](std::uint32_t color) {
+    askForColor(window(), pictavoPalette(), state_.color, [self](std::uint32_t color) {
         if (self) {
             call(self->actions_.chooseColor, color);
         }

@@ -48,16 +48,17 @@ QPainterPath ColorSwatch::inkShape() const {
 }
 
 QColor ColorSwatch::inkColor() const {
-    return palette_.textPrimary();
+    return pictavoPalette().textPrimary();
 }
 
 void ColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRectF box(rect());
     if (current_) {
-        paintRingedDisc(painter, box, QColor::fromRgba(color_), ringColor(palette_), kCurrentRing);
+        paintRingedDisc(painter, box, QColor::fromRgba(color_), ringColor(pictavoPalette()),
+                        kCurrentRing);
     } else {
-        paintRingedDisc(painter, box, QColor::fromRgba(color_), palette_.outline(), 1);
+        paintRingedDisc(painter, box, QColor::fromRgba(color_), pictavoPalette().outline(), 1);
     }
     paintInk(painter);
 }

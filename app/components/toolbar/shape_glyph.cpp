@@ -13,7 +13,7 @@ constexpr double kGlyphStrokeWidth = 1.8;
 }  // namespace
 
 ShapeGlyph::ShapeGlyph(const PictavoPalette& palette, Options options, QWidget* parent)
-    : QWidget(parent), palette_(palette), options_(std::move(options)) {
+    : ThemedWidget(palette, parent), options_(std::move(options)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -27,14 +27,6 @@ void ShapeGlyph::setOptions(const Options& options) {
     if (resized) {
         updateGeometry();
     }
-    update();
-}
-
-void ShapeGlyph::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
     update();
 }
 
@@ -74,7 +66,7 @@ void ShapeGlyph::paintEvent(QPaintEvent*) {
     const double size = options_.size;
     const QPointF topLeft((width() - size) / 2, (height() - size) / 2);
     paint(painter, topLeft, size, options_.kind, options_.fill,
-          options_.color.value_or(palette_.textPrimary()));
+          options_.color.value_or(pictavoPalette().textPrimary()));
 }
 
 }  // namespace pictavo

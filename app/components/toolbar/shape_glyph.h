@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/annotation/annotation.h"
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 
 namespace pictavo {
 
@@ -14,7 +14,7 @@ namespace pictavo {
 // surrounding icon colour (`textPrimary` when none is given), in a size × size box. Box kinds span
 // (0.12, 0.20)–(0.88, 0.80) of the box; line kinds run from the lower left to the upper right, so
 // arrows point up and to the right.
-class ShapeGlyph : public QWidget, public LookComponent {
+class ShapeGlyph : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -31,9 +31,6 @@ public:
     void setOptions(const Options& options);
     const Options& options() const { return options_; }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
 
     // The mark the glyph paints for a box of `size` with its top-left corner at the origin.
@@ -47,7 +44,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    PictavoPalette palette_;
     Options options_;
 };
 

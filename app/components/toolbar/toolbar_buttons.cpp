@@ -84,7 +84,7 @@ void ToolbarButton::setTapEnabled(bool enabled) {
 QColor ToolbarButton::iconColor() const {
     QColor color = selected_ ? PictavoPalette::brandInk()
                    : danger_ ? QColor(Qt::white)
-                             : colorFor(palette_, iconRole_);
+                             : colorFor(pictavoPalette(), iconRole_);
     if (!tapEnabled_) {
         color.setAlphaF(static_cast<float>(color.alphaF() * kDisabledOpacity));
     }
@@ -98,7 +98,7 @@ QPainterPath ToolbarButton::inkShape() const {
 }
 
 QColor ToolbarButton::inkColor() const {
-    return selected_ || danger_ ? iconColor() : colorFor(palette_, iconRole_);
+    return selected_ || danger_ ? iconColor() : colorFor(pictavoPalette(), iconRole_);
 }
 
 bool ToolbarButton::event(QEvent* e) {
@@ -239,7 +239,7 @@ void BarButton::paintFace(QPainter& painter, const QRectF& box, const QColor& in
     const double sweep = 40 + 220 * (0.5 - 0.5 * std::cos(2 * M_PI * spin_));
     const double start = 90 - 720 * spin_;
     painter.save();
-    painter.setPen(QPen(palette_.accent(), kStroke, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(pictavoPalette().accent(), kStroke, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(ring, static_cast<int>(start * 16), static_cast<int>(-sweep * 16));
     painter.restore();
@@ -254,22 +254,14 @@ TextRun labelRun(const PictavoPalette& palette, const QString& text) {
 }  // namespace
 
 PanelLabel::PanelLabel(const PictavoPalette& palette, QString text, QWidget* parent)
-    : QWidget(parent), palette_(palette), text_(std::move(text)) {
+    : ThemedWidget(palette, parent), text_(std::move(text)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(text_);
 }
 
-void PanelLabel::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
-}
-
 QSize PanelLabel::sizeHint() const {
-    const TextLineMetrics line = measureTextLine({labelRun(palette_, text_)});
+    const TextLineMetrics line = measureTextLine({labelRun(pictavoPalette(), text_)});
     return QSize(kIndent + static_cast<int>(std::ceil(line.width)),
                  static_cast<int>(std::ceil(line.height)));
 }
@@ -277,7 +269,7 @@ QSize PanelLabel::sizeHint() const {
 void PanelLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintTextLine(painter, QPointF(kIndent, 0), {labelRun(palette_, text_)});
+    paintTextLine(painter, QPointF(kIndent, 0), {labelRun(pictavoPalette(), text_)});
 }
 
 }  // namespace pictavo
@@ -285,22 +277,14 @@ void PanelLabel::paintEvent(QPaintEvent*) {
 namespace pictavo {
 
 ToolbarSeparator::ToolbarSeparator(const PictavoPalette& palette, QWidget* parent)
-    : QWidget(parent), palette_(palette) {
+    : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kWidth, 1);
 }
 
-void ToolbarSeparator::setPictavoPalette(const PictavoPalette& palette) {
-    if (palette == palette_) {
-        return;
-    }
-    palette_ = palette;
-    update();
-}
-
 void ToolbarSeparator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette_.hairline());
+    painter.fillRect(rect(), pictavoPalette().hairline());
 }
 
 }  // namespace pictavo

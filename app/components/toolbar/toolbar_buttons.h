@@ -128,7 +128,7 @@ public:
 };
 
 // A panel's section heading: the eyebrow style at 10 px, indented 2 px.
-class PanelLabel : public QWidget, public LookComponent {
+class PanelLabel : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -139,16 +139,12 @@ public:
 
     QString text() const { return text_; }
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    PictavoPalette palette_;
     QString text_;
 };
 
@@ -157,7 +153,7 @@ private:
 namespace pictavo {
 
 // The bar's separator: a 24 × 1 px line in `hairline`.
-class ToolbarSeparator : public QWidget, public LookComponent {
+class ToolbarSeparator : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -165,14 +161,8 @@ public:
 
     explicit ToolbarSeparator(const PictavoPalette& palette, QWidget* parent = nullptr);
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
 protected:
     void paintEvent(QPaintEvent* e) override;
-
-private:
-    PictavoPalette palette_;
 };
 
 }  // namespace pictavo

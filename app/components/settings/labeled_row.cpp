@@ -1,4 +1,4 @@
-#include "app/components/base/labeled_row.h"
+#include "app/components/settings/labeled_row.h"
 
 #include <QHBoxLayout>
 
