@@ -8,6 +8,7 @@
 
 #include "app/models/hotkey_preset.h"
 #include "app/services/key_labels.h"
+#include "app/services/keyboard_layout_service.h"
 #include "unit/app/scoped_keyboard_layout.h"
 
 namespace pictavo {
@@ -165,7 +166,8 @@ TEST(XkbLabels, FrenchLayoutInstalled) {
     EXPECT_EQ(keyLabel(key(0x1F), LabelStyle::plain), "É");
     EXPECT_EQ(keyLabel(key(0x43), LabelStyle::plain), "F10");
     // The presets name physical keys: ctrl_shift_a is the key at the US A position.
-    EXPECT_EQ(HotKeyPreset::byId("ctrl_shift_a").label(LabelStyle::plain), "Ctrl+Shift+Q");
+    EXPECT_EQ(HotKeyPreset::byId("ctrl_shift_a").label(*currentKeyboardLayout(), LabelStyle::plain),
+              "Ctrl+Shift+Q");
 }
 
 TEST(XkbLabels, UsLayoutInstalled) {
@@ -174,7 +176,8 @@ TEST(XkbLabels, UsLayoutInstalled) {
     EXPECT_EQ(keyLabel(key(0x33), LabelStyle::plain), ";");
     EXPECT_EQ(keyLabel(key(0x57), LabelStyle::plain), "+");
     EXPECT_EQ(keyLabel(key(0x5D), LabelStyle::plain), "5");
-    EXPECT_EQ(HotKeyPreset::byId("ctrl_shift_s").label(LabelStyle::plain), "Ctrl+Shift+S");
+    EXPECT_EQ(HotKeyPreset::byId("ctrl_shift_s").label(*currentKeyboardLayout(), LabelStyle::plain),
+              "Ctrl+Shift+S");
 }
 
 TEST(XkbLabels, GuardLeavesTheFallbackBehind) {
