@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/channel/channel_errors.h"
 #include "core/channel/standard_method_codec.h"
+#include "core/util/log.h"
 
 namespace pictavo {
 namespace {
@@ -18,7 +18,7 @@ Task<void> answer(QPointer<QLocalSocket> socket, BinaryMessenger& messenger, Byt
     try {
         reply = co_await messenger.send(SingleInstance::kChannel, std::move(call));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "pictavo: a request from another launch failed: %s\n", e.what());
+        qCWarning(logInstance, "a request from another launch failed: %s", e.what());
     }
     if (socket) {
         socket->write(SingleInstance::frame(reply.value_or(ByteBuffer{})));
@@ -99,7 +99,7 @@ bool SingleInstance::handOverToRunning(int timeoutMs) const {
     socket.write(frame(encodeMethodCall(MethodCall{"activate", EncodableValue()})));
     socket.flush();
     if (!waitForReply(socket, timeoutMs)) {
-        std::fprintf(stderr, "pictavo: another Pictavo is running but did not answer\n");
+        qCWarning(logInstance, "another Pictavo is running but did not answer");
     }
     return true;
 }
@@ -110,8 +110,8 @@ bool SingleInstance::listen(BinaryMessenger& messenger) {
         // Nobody answered handOverToRunning, so a socket file left here is from a crashed run.
         QLocalServer::removeServer(socketPath_);
         if (!server_.listen(socketPath_)) {
-            std::fprintf(stderr, "pictavo: cannot listen on %s: %s\n", qPrintable(socketPath_),
-                         qPrintable(server_.errorString()));
+            qCWarning(logInstance, "cannot listen on %s: %s", qPrintable(socketPath_),
+                      qPrintable(server_.errorString()));
             return false;
         }
     }

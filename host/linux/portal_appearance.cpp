@@ -12,6 +12,8 @@
 #include <exception>
 #include <optional>
 
+#include "core/util/log.h"
+
 namespace pictavo {
 namespace {
 
@@ -131,9 +133,9 @@ void PortalAppearance::adopt(bool prefersDark) {
     try {
         handler();
     } catch (const std::exception& error) {
-        qWarning("Appearance change handler failed: %s", error.what());
+        qCWarning(logAppearance, "appearance change handler failed: %s", error.what());
     } catch (...) {
-        qWarning("Appearance change handler failed");
+        qCWarning(logAppearance, "appearance change handler failed");
     }
 }
 

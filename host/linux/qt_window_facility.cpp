@@ -20,6 +20,7 @@
 
 #include <xcb/xcb.h>
 
+#include "core/util/log.h"
 #include "core/util/malloc_ptr.h"
 
 namespace pictavo {
@@ -325,9 +326,9 @@ bool QtWindowFacility::eventFilter(QObject* watched, QEvent* event) {
             try {
                 handler();
             } catch (const std::exception& error) {
-                qWarning("Window close handler failed: %s", error.what());
+                qCWarning(logX11, "window close handler failed: %s", error.what());
             } catch (...) {
-                qWarning("Window close handler failed");
+                qCWarning(logX11, "window close handler failed");
             }
         }
         return true;

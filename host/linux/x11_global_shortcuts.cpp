@@ -12,6 +12,7 @@
 
 #include <xcb/xcb.h>
 
+#include "core/util/log.h"
 #include "core/util/malloc_ptr.h"
 #include "host/linux/hid_evdev_table.h"
 
@@ -324,9 +325,9 @@ bool X11GlobalShortcuts::handleKeyPress(std::uint8_t keycode, std::uint16_t stat
         try {
             handler();
         } catch (const std::exception& error) {
-            qWarning("Global shortcut handler failed: %s", error.what());
+            qCWarning(logX11, "global shortcut handler failed: %s", error.what());
         } catch (...) {
-            qWarning("Global shortcut handler failed");
+            qCWarning(logX11, "global shortcut handler failed");
         }
     }
     return true;

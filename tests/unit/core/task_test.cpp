@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/async/block_on.h"
+#include "core/async/cancelled.h"
 #include "core/async/manual_scheduler.h"
 
 namespace pictavo {
@@ -113,6 +114,17 @@ TEST(TaskTest, DetachedFailureIsReportedOnStderrAndDoesNotEndTheProgram) {
     scheduler.advance(5ms);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("upload broke"), std::string::npos) << err;
+}
+
+TEST(TaskTest, DetachedCancelIsNotReportedAsAFailure) {
+    auto cancelled = []() -> Task<void> {
+        throw Cancelled();
+        co_return;
+    };
+    testing::internal::CaptureStderr();
+    cancelled().detach();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("failed"), std::string::npos) << err;
 }
 
 TEST(TaskTest, FinishedFailureNobodyReadIsReportedWhenDropped) {
