@@ -1,11 +1,12 @@
 #include <QApplication>
 #include <QLayout>
-#include <cstdio>
 #include <memory>
 
 #include "app/controller/pictavo_app.h"
+#include "app/services/tray_service.h"
 #include "app/theme/fonts.h"
 #include "core/async/task.h"
+#include "core/util/log.h"
 #include "host/facility_loader.h"
 #include "host/host_channel.h"
 #include "host/main_window.h"
@@ -25,7 +26,7 @@ Task<void> startApp(Facilities facilities, MainWindow& window, std::unique_ptr<P
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "pictavo: no X display to show on (DISPLAY is not set)\n");
+        qCCritical(logHost, "no X display to show on (DISPLAY is not set)");
         return 1;
     }
     // Global shortcuts and the overlay need X11; under Wayland that is XWayland.
@@ -49,12 +50,13 @@ int main(int argc, char** argv) {
     try {
         facilities = std::make_unique<LinuxFacilities>(window);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "pictavo: %s\n", e.what());
+        qCCritical(logHost, "%s", e.what());
         return 1;
     }
     HostChannel hostChannel(facilities->messenger(), window);
     facilities->tray().setMenuAboutToShowHandler([&window, facilities = facilities.get()] {
-        window.applyTrayShortcut(facilities->tray().menu());
+        facilities->tray().setItemShortcut(TrayService::kCaptureItem,
+                                           window.trayShortcut().value_or(QKeySequence()));
     });
     instance.listen(facilities->messenger());
 

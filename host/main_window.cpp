@@ -11,30 +11,21 @@
 namespace pictavo {
 namespace {
 
-constexpr char16_t kFirstFunctionKey = 0xF704;  // F1; Fn is U+F703 + n
-
-constexpr std::array<std::pair<std::string_view, char16_t>, 9> kNamedKeys{{
-    {"left", 0xF702},
-    {"right", 0xF703},
-    {"up", 0xF700},
-    {"down", 0xF701},
-    {"home", 0xF729},
-    {"end", 0xF72B},
-    {"pageup", 0xF72C},
-    {"pagedown", 0xF72D},
-    {"fwddelete", 0xF728},
+// The keys the App names by word ("@left") rather than by the character they type.
+constexpr std::array<std::pair<std::string_view, Qt::Key>, 9> kNamedKeys{{
+    {"left", Qt::Key_Left},
+    {"right", Qt::Key_Right},
+    {"up", Qt::Key_Up},
+    {"down", Qt::Key_Down},
+    {"home", Qt::Key_Home},
+    {"end", Qt::Key_End},
+    {"pageup", Qt::Key_PageUp},
+    {"pagedown", Qt::Key_PageDown},
+    {"fwddelete", Qt::Key_Delete},
 }};
 
-constexpr std::array<std::pair<char16_t, Qt::Key>, 14> kQtKeys{{
-    {0xF702, Qt::Key_Left},
-    {0xF703, Qt::Key_Right},
-    {0xF700, Qt::Key_Up},
-    {0xF701, Qt::Key_Down},
-    {0xF729, Qt::Key_Home},
-    {0xF72B, Qt::Key_End},
-    {0xF72C, Qt::Key_PageUp},
-    {0xF72D, Qt::Key_PageDown},
-    {0xF728, Qt::Key_Delete},
+// Keys that type a control character or a blank.
+constexpr std::array<std::pair<char16_t, Qt::Key>, 5> kControlKeys{{
     {u'\r', Qt::Key_Return},
     {u'\t', Qt::Key_Tab},
     {u'\b', Qt::Key_Backspace},
@@ -55,25 +46,30 @@ std::optional<int> functionKeyNumber(std::string_view name) {
     return number;
 }
 
-std::optional<Qt::Key> qtKeyFor(const std::u16string& equivalent) {
-    const QString text = QString::fromStdU16String(equivalent);
-    if (text.size() != 1) {
-        // A character beyond the basic plane: Qt keys name it by its code point.
-        const auto codePoints = text.toUcs4();
-        return codePoints.size() == 1 ? std::optional(static_cast<Qt::Key>(codePoints.front()))
-                                      : std::nullopt;
+std::optional<Qt::Key> namedKey(std::string_view name) {
+    if (const auto number = functionKeyNumber(name)) {
+        return static_cast<Qt::Key>(Qt::Key_F1 + (*number - 1));
     }
-    const char16_t c = text.front().unicode();
-    if (c >= kFirstFunctionKey && c <= kFirstFunctionKey + 34) {
-        return static_cast<Qt::Key>(Qt::Key_F1 + (c - kFirstFunctionKey));
+    for (const auto& [known, key] : kNamedKeys) {
+        if (known == name) {
+            return key;
+        }
     }
-    for (const auto& [character, key] : kQtKeys) {
-        if (character == c) {
+    return std::nullopt;
+}
+
+std::optional<Qt::Key> typedKey(const QString& text) {
+    const auto codePoints = text.toUcs4();
+    if (codePoints.size() != 1) {
+        return std::nullopt;
+    }
+    for (const auto& [character, key] : kControlKeys) {
+        if (character == codePoints.front()) {
             return key;
         }
     }
     // Qt names printable keys by their upper-case character.
-    return static_cast<Qt::Key>(text.toUpper().front().unicode());
+    return static_cast<Qt::Key>(text.toUpper().toUcs4().front());
 }
 
 }  // namespace
@@ -85,32 +81,14 @@ MainWindow::MainWindow() {
     layout->setSpacing(0);
 }
 
-std::optional<std::u16string> MainWindow::keyEquivalent(const std::string& key) {
+std::optional<QKeySequence> MainWindow::keySequence(const std::string& key,
+                                                    const std::vector<std::string>& modifiers) {
     if (key.empty()) {
         return std::nullopt;
     }
-    if (key.front() != '@') {
-        return QString::fromStdString(key).toStdU16String();
-    }
-    const std::string_view name = std::string_view(key).substr(1);
-    if (const auto number = functionKeyNumber(name)) {
-        return std::u16string(1, static_cast<char16_t>(kFirstFunctionKey - 1 + *number));
-    }
-    for (const auto& [known, character] : kNamedKeys) {
-        if (known == name) {
-            return std::u16string(1, character);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QKeySequence> MainWindow::keySequence(const std::string& key,
-                                                    const std::vector<std::string>& modifiers) {
-    const std::optional<std::u16string> equivalent = keyEquivalent(key);
-    if (!equivalent) {
-        return std::nullopt;
-    }
-    const std::optional<Qt::Key> qtKey = qtKeyFor(*equivalent);
+    const std::optional<Qt::Key> qtKey = key.front() == '@'
+                                             ? namedKey(std::string_view(key).substr(1))
+                                             : typedKey(QString::fromStdString(key));
     if (!qtKey) {
         return std::nullopt;
     }
@@ -132,17 +110,6 @@ std::optional<QKeySequence> MainWindow::keySequence(const std::string& key,
 void MainWindow::setTrayShortcut(const std::string& key,
                                  const std::vector<std::string>& modifiers) {
     trayShortcut_ = keySequence(key, modifiers);
-}
-
-void MainWindow::applyTrayShortcut(QMenu& menu) const {
-    for (QAction* action : menu.actions()) {
-        if (action->text() == "Take screenshot") {
-            action->setShortcut(trayShortcut_.value_or(QKeySequence()));
-            // The menu shows the combination; the global grab, not Qt, makes it work.
-            action->setShortcutContext(Qt::WidgetShortcut);
-            return;
-        }
-    }
 }
 
 void MainWindow::setOverlayMode(bool on) {

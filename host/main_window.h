@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QKeySequence>
-#include <QMenu>
 #include <QRect>
 #include <QWidget>
 #include <optional>
@@ -26,13 +25,10 @@ public:
 
     const std::optional<QKeySequence>& trayShortcut() const { return trayShortcut_; }
     void setTrayShortcut(const std::string& key, const std::vector<std::string>& modifiers);
-    // Puts the shortcut on the menu's first "Take screenshot" item; other menus are untouched.
-    void applyTrayShortcut(QMenu& menu) const;
 
-    // The menu's character for a key equivalent: "s", "\r", the function-key characters
-    // U+F704.. for "@f1".. and U+F700.. for the named keys; none when it names nothing.
-    static std::optional<std::u16string> keyEquivalent(const std::string& key);
-    // The same as a Qt key with these modifier names; none when there is no key.
+    // The App's key description as a Qt key sequence: the character the key types ("s", "\r",
+    // "ö") or "@" and its name ("@f1".."@f35", "@left", "@pagedown", "@fwddelete"), with these
+    // modifier names; none when it names no key.
     static std::optional<QKeySequence> keySequence(const std::string& key,
                                                    const std::vector<std::string>& modifiers);
 

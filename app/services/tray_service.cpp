@@ -50,8 +50,8 @@ TrayService::TrayService(TrayFacility& tray, const MethodChannel& hostChannel)
 
 const std::vector<TrayMenuItem>& TrayService::menuItems() {
     static const std::vector<TrayMenuItem> items = {
-        {"capture", "Take screenshot"},   {"sign_in", "Sign In\u2026"},
-        {"options", "Preferences\u2026"}, {"about", "About Pictavo\u2026"},
+        {kCaptureItem, "Take screenshot"}, {"sign_in", "Sign In\u2026"},
+        {"options", "Preferences\u2026"},  {"about", "About Pictavo\u2026"},
         {"exit", "Quit Pictavo"},
     };
     return items;
@@ -61,7 +61,7 @@ Task<void> TrayService::init(Actions actions) {
     co_await tray_.setIcon(kIconResource, true);
     co_await tray_.setToolTip("Pictavo");
     actions_ = {
-        {"sign_in", std::move(actions.signIn)},  {"capture", std::move(actions.capture)},
+        {"sign_in", std::move(actions.signIn)},  {kCaptureItem, std::move(actions.capture)},
         {"options", std::move(actions.options)}, {"about", std::move(actions.about)},
         {"help", std::move(actions.help)},       {"exit", std::move(actions.exit)},
     };

@@ -40,6 +40,8 @@ public:
     // The menu's spelling of a key: "@f9", "@pagedown", "s", "\r"; none when it has none.
     static std::optional<std::string> keyEquivalent(PhysicalKey key);
 
+    // The key of the "Take screenshot" item, which shows the capture shortcut.
+    static constexpr const char* kCaptureItem = "capture";
     static constexpr const char* kIconResource = ":/assets/images/tray_icon_template.png";
 
 private:

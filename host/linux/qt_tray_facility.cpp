@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/util/log.h"
+
 namespace pictavo {
 namespace {
 
@@ -42,9 +44,9 @@ void runHandler(const Handler& handler, const char* what, Args&&... args) {
     try {
         handler(std::forward<Args>(args)...);
     } catch (const std::exception& error) {
-        qWarning("Tray %s handler failed: %s", what, error.what());
+        qCWarning(logTray, "%s handler failed: %s", what, error.what());
     } catch (...) {
-        qWarning("Tray %s handler failed", what);
+        qCWarning(logTray, "%s handler failed", what);
     }
 }
 
@@ -161,6 +163,13 @@ void QtTrayFacility::setMenuAboutToShowHandler(std::function<void()> handler) {
 QAction* QtTrayFacility::action(const std::string& key) const {
     const auto found = actions_.find(key);
     return found == actions_.end() ? nullptr : found->second;
+}
+
+void QtTrayFacility::setItemShortcut(const std::string& key, const QKeySequence& shortcut) {
+    if (QAction* entry = action(key)) {
+        entry->setShortcut(shortcut);
+        entry->setShortcutContext(Qt::WidgetShortcut);
+    }
 }
 
 void QtTrayFacility::onActivated(QSystemTrayIcon::ActivationReason reason) {

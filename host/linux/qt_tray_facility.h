@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -57,6 +58,9 @@ public:
     QSystemTrayIcon& trayIcon() { return *icon_; }
     // The entry of the current menu with this key; null when there is none.
     QAction* action(const std::string& key) const;
+    // Shows `shortcut` beside the entry with this key (an empty sequence shows none). The global
+    // grab, not Qt, makes the combination work, so it never triggers the entry by itself.
+    void setItemShortcut(const std::string& key, const QKeySequence& shortcut);
 
     // The template image as shown: a light glyph with a dark outline.
     static QImage tintTemplate(const QImage& image);

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QScreen>
 
 #include "core/async/block_on.h"
@@ -14,33 +12,35 @@ namespace pictavo {
 namespace {
 
 TEST(KeyEquivalentTest, FollowsTheTable) {
-    const std::vector<std::pair<std::string, std::optional<std::u16string>>> cases = {
+    const std::vector<std::pair<std::string, std::optional<QKeySequence>>> cases = {
         {"", std::nullopt},
-        {"s", u"s"},
-        {"\r", u"\r"},
-        {"@f1", std::u16string(1, 0xF704)},
-        {"@f9", std::u16string(1, 0xF70C)},
-        {"@f24", std::u16string(1, 0xF71B)},
-        {"@f35", std::u16string(1, 0xF726)},
+        {"s", QKeySequence(Qt::Key_S)},
+        {"\r", QKeySequence(Qt::Key_Return)},
+        {"@f1", QKeySequence(Qt::Key_F1)},
+        {"@f9", QKeySequence(Qt::Key_F9)},
+        {"@f24", QKeySequence(Qt::Key_F24)},
+        {"@f35", QKeySequence(Qt::Key_F35)},
         {"@f0", std::nullopt},
         {"@f36", std::nullopt},
         {"@fx", std::nullopt},
         {"@f", std::nullopt},
         {"@f+9", std::nullopt},
-        {"@fwddelete", std::u16string(1, 0xF728)},
-        {"@left", std::u16string(1, 0xF702)},
-        {"@right", std::u16string(1, 0xF703)},
-        {"@up", std::u16string(1, 0xF700)},
-        {"@down", std::u16string(1, 0xF701)},
-        {"@home", std::u16string(1, 0xF729)},
-        {"@end", std::u16string(1, 0xF72B)},
-        {"@pageup", std::u16string(1, 0xF72C)},
-        {"@pagedown", std::u16string(1, 0xF72D)},
+        {"@fwddelete", QKeySequence(Qt::Key_Delete)},
+        {"@left", QKeySequence(Qt::Key_Left)},
+        {"@right", QKeySequence(Qt::Key_Right)},
+        {"@up", QKeySequence(Qt::Key_Up)},
+        {"@down", QKeySequence(Qt::Key_Down)},
+        {"@home", QKeySequence(Qt::Key_Home)},
+        {"@end", QKeySequence(Qt::Key_End)},
+        {"@pageup", QKeySequence(Qt::Key_PageUp)},
+        {"@pagedown", QKeySequence(Qt::Key_PageDown)},
         {"@", std::nullopt},
         {"@nope", std::nullopt},
+        {"ab", std::nullopt},
+        {"\xf0\x9f\x98\x80", QKeySequence(static_cast<Qt::Key>(0x1F600))},
     };
     for (const auto& [key, expected] : cases) {
-        EXPECT_EQ(MainWindow::keyEquivalent(key), expected) << key;
+        EXPECT_EQ(MainWindow::keySequence(key, {}), expected) << key;
     }
 }
 
@@ -120,29 +120,6 @@ TEST_F(HostChannelTest, CallsAfterTheWindowIsGoneSucceedAndDoNothing) {
     EXPECT_TRUE(call("setOverlayMode", true).isNull());
     EXPECT_TRUE(call("setTrayShortcut", EncodableMap{{"key", "s"}}).isNull());
     EXPECT_TRUE(call("anythingElse").isNull());
-}
-
-TEST(TrayShortcutMenuTest, OnlyTheFirstCaptureItemGetsTheShortcut) {
-    MainWindow window;
-    window.setTrayShortcut("s", {"control", "shift"});
-    QMenu menu;
-    QAction* other = menu.addAction("Sign In\u2026");
-    QAction* capture = menu.addAction("Take screenshot");
-    QAction* second = menu.addAction("Take screenshot");
-    window.applyTrayShortcut(menu);
-    EXPECT_EQ(capture->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    EXPECT_TRUE(other->shortcut().isEmpty());
-    EXPECT_TRUE(second->shortcut().isEmpty());
-
-    window.setTrayShortcut("", {});
-    window.applyTrayShortcut(menu);
-    EXPECT_TRUE(capture->shortcut().isEmpty());
-
-    QMenu without;
-    QAction* item = without.addAction("About Pictavo\u2026");
-    window.setTrayShortcut("@f9", {});
-    window.applyTrayShortcut(without);
-    EXPECT_TRUE(item->shortcut().isEmpty());
 }
 
 TEST(OverlayModeTest, CoversThePrimaryScreenAndRestoresEverything) {

@@ -95,6 +95,27 @@ TEST(QtTrayFacilityTest, ReplacingTheMenuDropsTheOldItems) {
     EXPECT_EQ(picked, (std::vector<std::string>{"capture", "two"}));
 }
 
+TEST(QtTrayFacilityTest, OnlyTheItemWithTheKeyShowsTheShortcut) {
+    QtTrayFacility tray;
+    blockOn(tray.setContextMenu({{"sign_in", "Sign In\u2026"},
+                                 {"capture", "Take screenshot"},
+                                 {"other", "Take screenshot"}}));
+    const QKeySequence shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    tray.setItemShortcut("capture", shortcut);
+    EXPECT_EQ(tray.action("capture")->shortcut(), shortcut);
+    // Shown only: the global grab, not the menu, makes the combination work.
+    EXPECT_EQ(tray.action("capture")->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_TRUE(tray.action("sign_in")->shortcut().isEmpty());
+    EXPECT_TRUE(tray.action("other")->shortcut().isEmpty());
+
+    tray.setItemShortcut("capture", QKeySequence());
+    EXPECT_TRUE(tray.action("capture")->shortcut().isEmpty());
+
+    blockOn(tray.setContextMenu({{"about", "About Pictavo\u2026"}}));
+    tray.setItemShortcut("capture", QKeySequence(Qt::Key_F9));
+    EXPECT_TRUE(tray.action("about")->shortcut().isEmpty());
+}
+
 TEST(QtTrayFacilityTest, LabelsArePlainText) {
     QtTrayFacility tray;
     blockOn(tray.setContextMenu({{"a", "Save & Quit"}}));
