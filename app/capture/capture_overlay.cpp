@@ -7,6 +7,7 @@
 #include "app/annotation/annotation_bounds.h"
 #include "app/annotation/annotation_painter.h"
 #include "app/capture/inline_text_field.h"
+#include "app/components/toolbar/annotation_toolbar_binding.h"
 
 namespace pictavo {
 
@@ -19,7 +20,13 @@ constexpr double kHintTop = 24;
 
 CaptureOverlay::CaptureOverlay(const PictavoPalette& palette, Inputs inputs, Outputs outputs,
                                QWidget* parent)
-    : QWidget(parent), palette_(palette), inputs_(std::move(inputs)), outputs_(std::move(outputs)) {
+    : QWidget(parent),
+      palette_(palette),
+      inputs_(std::move(inputs)),
+      outputs_(std::move(outputs)),
+      toolbarActions_(buildToolbarActions()),
+      export_(outputs_.clipboard, outputs_.upload, outputs_.fileDialogs) {
+    connect(&editor_, &AnnotationEditor::changed, this, &CaptureOverlay::editorChanged);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -93,28 +100,34 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
 }
 
 void CaptureOverlay::paintAnnotations(QPainter& painter, const QRect& exposed) {
-    if (history_.annotations().empty() && !inProgress_) {
+    const AnnotationList& committed = editor_.annotations();
+    const std::optional<Annotation>& draft = editor_.draft();
+    if (committed.empty() && !draft) {
         return;
     }
     const QRectF area = *displayedSelection();
     painter.save();
     painter.setClipRect(area.intersected(QRectF(exposed)));
-    if (!history_.annotations().empty()) {
+    if (!committed.empty()) {
         refreshAnnotationLayer();
         painter.drawImage(QPointF(0, 0), annotationLayer_);
     }
-    if (inProgress_) {
+    if (draft) {
         painter.setRenderHint(QPainter::Antialiasing);
-        AnnotationPainter::paintAnnotation(painter, *inProgress_);
+        AnnotationPainter::paintAnnotation(painter, *draft);
     }
     painter.restore();
 }
 
 void CaptureOverlay::refreshAnnotationLayer() {
-    const AnnotationList& now = history_.annotations();
+    if (!annotationLayer_.isNull() && layerRevision_ == editor_.revision()) {
+        return;  // a frame of a drag: the committed marks are as painted
+    }
+    const AnnotationList& now = editor_.annotations();
     const bool extendsPainted = !annotationLayer_.isNull() && layerPainted_.size() <= now.size() &&
                                 std::equal(layerPainted_.begin(), layerPainted_.end(), now.begin());
     if (extendsPainted && layerPainted_.size() == now.size()) {
+        layerRevision_ = editor_.revision();  // undone and redone back to what is painted
         return;
     }
     std::size_t from = layerPainted_.size();
@@ -133,6 +146,7 @@ void CaptureOverlay::refreshAnnotationLayer() {
         AnnotationPainter::paintAnnotation(layer, *now[i]);
     }
     layerPainted_ = now;
+    layerRevision_ = editor_.revision();
 }
 
 QRectF CaptureOverlay::hintRect() const {
@@ -184,24 +198,26 @@ void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (isEditingText()) {
             cancelTextEdit();
-        } else if (tools_.openPanel != ToolbarPanel::none) {
-            closePanel();
+        } else if (editor_.panel() != ToolbarPanel::none) {
+            editor_.closePanel();
         } else if (inputs_.onClose) {
             inputs_.onClose();
         }
         event->accept();
     } else if (control && event->key() == Qt::Key_Z && !shift) {
-        undo();
+        commitPendingText();
+        editor_.undo();
         event->accept();
     } else if (control && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y)) {
-        redo();
+        commitPendingText();
+        editor_.redo();
         event->accept();
     } else {
         event->ignore();
     }
 }
 
-// ---- Tool state and history --------------------------------------------------------------
+// ---- The editor ---------------------------------------------------------------------------
 
 void CaptureOverlay::commitPendingText() {
     // The toolbar's buttons take no focus, so a press on them would leave the text open; what
@@ -211,66 +227,52 @@ void CaptureOverlay::commitPendingText() {
     }
 }
 
-void CaptureOverlay::changeTools(const AnnotationToolState& next) {
-    commitPendingText();
-    tools_ = next;
-    updateToolbar();
-    if (auto at = mapFromGlobal(QCursor::pos()); rect().contains(at)) {
-        updateCursor(at);
-    }
+AnnotationToolbar::Actions CaptureOverlay::buildToolbarActions() {
+    AnnotationToolbar::Actions actions =
+        annotationToolbarActions(editor_, [this] { commitPendingText(); });
+    // Outputs that nobody waits for; a failure that was not shown is reported, never fatal.
+    actions.copy = [this] { std::move(copy()).detach(); };
+    actions.save = [this] { std::move(save()).detach(); };
+    actions.uploadLink = [this] { std::move(uploadLink()).detach(); };
+    actions.close = [this] {
+        if (inputs_.onClose) {
+            inputs_.onClose();
+        }
+    };
+    return actions;
 }
 
-void CaptureOverlay::closePanel() {
-    if (tools_.openPanel != ToolbarPanel::none) {
-        changeTools(tools_.withPanel(ToolbarPanel::none));
+void CaptureOverlay::editorChanged() {
+    bool toolbarStale = false;
+    if (editor_.tools() != shownTools_) {
+        shownTools_ = editor_.tools();
+        toolbarStale = true;
+        if (auto at = mapFromGlobal(QCursor::pos()); rect().contains(at)) {
+            updateCursor(at);
+        }
     }
-}
-
-void CaptureOverlay::undo() {
-    commitPendingText();
-    if (history_.undo()) {
-        historyChanged();
+    if (editor_.revision() != shownRevision_) {
+        shownRevision_ = editor_.revision();
+        toolbarStale = true;
+        if (selection_) {
+            update(selection_->toAlignedRect().adjusted(-1, -1, 1, 1));
+        }
     }
-}
-
-void CaptureOverlay::redo() {
-    commitPendingText();
-    if (history_.redo()) {
-        historyChanged();
+    const std::optional<Annotation>& draft = editor_.draft();
+    if (draft || shownDraftBounds_) {
+        // Where the draft was and where it is now; the rest of the selection stays.
+        QRectF dirty = shownDraftBounds_.value_or(QRectF());
+        shownDraftBounds_.reset();
+        if (draft) {
+            shownDraftBounds_ = annotationBounds(*draft);
+            dirty = dirty.united(*shownDraftBounds_);
+        }
+        if (selection_) {
+            update(dirty.intersected(*selection_).toAlignedRect().adjusted(-1, -1, 1, 1));
+        }
     }
-}
-
-void CaptureOverlay::clearAll() {
-    commitPendingText();
-    if (history_.clearAll()) {
-        historyChanged();
-    }
-}
-
-void CaptureOverlay::eraseAt(QPointF point) {
-    if (history_.eraseAt(point)) {
-        historyChanged();
-    }
-}
-
-void CaptureOverlay::historyChanged() {
-    updateToolbar();
-    if (selection_) {
-        update(selection_->toAlignedRect().adjusted(-1, -1, 1, 1));
-    }
-}
-
-void CaptureOverlay::setInProgress(std::optional<Annotation> next) {
-    QRectF dirty;
-    if (inProgress_) {
-        dirty = annotationBounds(*inProgress_);
-    }
-    inProgress_ = std::move(next);
-    if (inProgress_) {
-        dirty = dirty.united(annotationBounds(*inProgress_));
-    }
-    if (selection_) {
-        update(dirty.intersected(*selection_).toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (toolbarStale) {
+        updateToolbar();
     }
 }
 

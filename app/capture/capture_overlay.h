@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/annotation/annotation_history.h"
-#include "app/annotation/annotation_tools.h"
+#include "app/annotation/annotation_editor.h"
+#include "app/capture/capture_export.h"
 #include "app/capture/inline_text_field.h"
 #include "app/capture/scrim_painter.h"
 #include "app/capture/selection_geometry.h"
@@ -23,6 +23,12 @@ namespace pictavo {
 
 // The full-screen capture overlay: the frozen screen, dimmed, where the user drags out a
 // selection, moves and resizes it, marks it up and copies, saves or uploads it.
+//
+// The marks and the tool state are an AnnotationEditor, the one the recording screen uses too;
+// the overlay shows it and drives it with the pointer. What differs is the widget's: the absent
+// tool is the move tool (a drag moves the selection), points are clamped to the selection before
+// they reach the editor, and text is typed in place and then committed with addText. The outputs
+// are a CaptureExport; the overlay keeps the uploading flag, the messages and the closing.
 class CaptureOverlay : public QWidget, public LookComponent {
     Q_OBJECT
 
@@ -49,18 +55,17 @@ public:
     Phase phase() const { return phase_; }
     // The live selection while dragging, the committed one afterwards.
     std::optional<QRectF> displayedSelection() const;
-    const AnnotationHistory& history() const { return history_; }
-    const AnnotationToolState& tools() const { return tools_; }
+    // The marks, the draft, the history and the tool state.
+    const AnnotationEditor& editor() const { return editor_; }
     bool uploading() const { return uploading_; }
     bool isEditingText() const { return textEditPosition_.has_value(); }
     AnnotationToolbar* toolbar() const { return toolbar_; }
     InlineTextField* textField() const { return textField_; }
 
-    // The toolbar's actions.
-    void changeTools(const AnnotationToolState& next);
-    void undo();
-    void redo();
-    void clearAll();
+    // What the toolbar's buttons and panels call: the editor's operations, each after the text
+    // being typed has been committed, and the outputs below.
+    const AnnotationToolbar::Actions& toolbarActions() const { return toolbarActions_; }
+    // The outputs; each closes the overlay once it is done (a save that failed leaves it open).
     Task<void> copy();
     Task<void> save();
     Task<void> uploadLink();
@@ -92,10 +97,10 @@ private:
     void annotateTapUp(QPointF local);
     QPointF clampToSelection(QPointF local) const;
     QPointF localToAbsolute(QPointF local) const;
-    void eraseAt(QPointF point);
-    void historyChanged();
-    void setInProgress(std::optional<Annotation> next);
-    void closePanel();
+    // Shows what the editor changed: the toolbar and cursor for new tools, the selection for a
+    // new list of marks, the draft's old and new area for a draft.
+    void editorChanged();
+    AnnotationToolbar::Actions buildToolbarActions();
 
     // Text editing.
     void openTextEdit(QPointF at);
@@ -105,11 +110,8 @@ private:
     void endTextEdit();
 
     // Outputs.
-    Task<void> finishAndClose(Task<void> (CaptureOverlay::*action)());
-    Task<void> handleCopy();
-    Task<void> handleSave();
-    Task<void> handleUpload();
-    QByteArray renderPng() const;
+    CaptureExport::Picture picture() const;
+    Task<void> finish(Task<CaptureExport::Outcome> action, bool uploading);
     void showSnack(const std::string& message);
     void setUploading(bool uploading);
 
@@ -135,11 +137,14 @@ private:
     std::optional<QPointF> dragCurrent_;
     std::optional<QRectF> selection_;
 
-    AnnotationHistory history_;
-    AnnotationToolState tools_;
-    std::optional<Annotation> inProgress_;
+    AnnotationEditor editor_;
+    // What the overlay last showed of the editor, to repaint only what changed.
+    AnnotationToolState shownTools_;
+    std::uint64_t shownRevision_ = 0;
+    std::optional<QRectF> shownDraftBounds_;
+    AnnotationToolbar::Actions toolbarActions_;
+    CaptureExport export_;
     bool moving_ = false;
-    bool erasing_ = false;
     bool uploading_ = false;
     std::optional<QPointF> textEditPosition_;
     QPointer<InlineTextField> textField_;
@@ -157,6 +162,7 @@ private:
     // Committed marks painted once; a frame only copies them.
     QImage annotationLayer_;
     AnnotationList layerPainted_;
+    std::uint64_t layerRevision_ = 0;
 };
 
 }  // namespace pictavo

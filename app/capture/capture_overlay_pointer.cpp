@@ -104,7 +104,7 @@ void CaptureOverlay::updateCursor(QPointF at) {
                    selection_ ? selection::handleAt(*selection_, at) : std::nullopt) {
         setCursor(handleTraits(*handle).cursor);
     } else if (selection_ && selection_->contains(at)) {
-        setCursor(toolBehaviour(tools_.activeTool).cursor);
+        setCursor(toolBehaviour(editor_.tool()).cursor);
     } else {
         setCursor(Qt::ArrowCursor);
     }
@@ -170,80 +170,40 @@ QPointF CaptureOverlay::localToAbsolute(QPointF local) const {
 }
 
 void CaptureOverlay::annotatePanStart(QPointF local) {
-    closePanel();
-    const ToolBehaviour& tool = toolBehaviour(tools_.activeTool);
-    if (tool.drag == ToolDrag::moveSelection) {
+    commitPendingText();  // the press took the focus from the field already, where it could
+    if (toolBehaviour(editor_.tool()).drag == ToolDrag::moveSelection) {
+        editor_.closePanel();
         moving_ = true;
         return;
     }
-    const QPointF p = localToAbsolute(local);
-    switch (tool.drag) {
-        case ToolDrag::freehand:
-            setInProgress(FreehandAnnotation{tools_.color,
-                                             tools_.strokeWidth,
-                                             {p},
-                                             tools_.activeTool == AnnotationTool::highlighter});
-            break;
-        case ToolDrag::shape:
-            setInProgress(ShapeAnnotation{tools_.color, tools_.strokeWidth, tools_.shapeKind,
-                                          tools_.shapeFill, p, p});
-            break;
-        case ToolDrag::erase:
-            erasing_ = true;
-            eraseAt(p);
-            break;
-        case ToolDrag::moveSelection:
-        case ToolDrag::nothing:
-            break;
-    }
+    editor_.dragStart(localToAbsolute(local));
 }
 
 void CaptureOverlay::annotatePanUpdate(QPointF local, QPointF delta) {
     if (moving_) {
         moveSelection(delta);
-    } else if (erasing_) {
-        eraseAt(localToAbsolute(local));
-    } else if (inProgress_) {
-        const QPointF p = localToAbsolute(local);
-        Annotation next = *inProgress_;
-        if (auto* shape = std::get_if<ShapeAnnotation>(&next)) {
-            shape->end = p;
-        } else if (auto* stroke = std::get_if<FreehandAnnotation>(&next)) {
-            stroke->points.push_back(p);
-        }
-        setInProgress(std::move(next));
+    } else {
+        editor_.dragUpdate(localToAbsolute(local));
     }
 }
 
 void CaptureOverlay::annotatePanEnd() {
-    if (std::exchange(moving_, false) || std::exchange(erasing_, false)) {
+    if (std::exchange(moving_, false)) {
         return;
     }
-    if (inProgress_) {
-        Annotation finished = std::move(*inProgress_);
-        inProgress_.reset();
-        history_.add(std::move(finished));
-        historyChanged();
-    }
+    editor_.dragEnd();
 }
 
 void CaptureOverlay::annotateTapUp(QPointF local) {
-    closePanel();
+    commitPendingText();
     const QPointF p = localToAbsolute(local);
-    switch (toolBehaviour(tools_.activeTool).tap) {
-        case ToolTap::stamp:
-            history_.add(StampAnnotation{tools_.color, 0, tools_.stampKind, p, tools_.stampSize()});
-            historyChanged();
-            break;
-        case ToolTap::erase:
-            eraseAt(p);
-            break;
-        case ToolTap::text:
-            openTextEdit(p);
-            break;
-        case ToolTap::nothing:
-            break;
+    if (toolBehaviour(editor_.tool()).tap == ToolTap::text) {
+        // Typed in place, committed through the editor when the typing ends.
+        editor_.closePanel();
+        openTextEdit(p);
+        return;
     }
+    editor_.tap(p);
 }
 
 // ---- Text --------------------------------------------------------------------------------
@@ -253,7 +213,7 @@ void CaptureOverlay::openTextEdit(QPointF at) {
         commitTextEdit();
     }
     textEditPosition_ = at;
-    auto* field = new InlineTextField(tools_.color, tools_.textFontSize(), this);
+    auto* field = new InlineTextField(editor_.color(), editor_.textFontSize(), this);
     field->move(at.toPoint());
     field->setOnCommit([this] { commitTextEdit(); });
     field->setOnCancel([this] { cancelTextEdit(); });
@@ -268,9 +228,8 @@ void CaptureOverlay::commitTextEdit() {
     if (textEditPosition_ && textField_) {
         const QString text = textField_->toPlainText().trimmed();
         if (!text.isEmpty()) {
-            history_.add(
-                TextAnnotation{tools_.color, 0, *textEditPosition_, text, tools_.textFontSize()});
-            historyChanged();
+            // In the colour and size current now.
+            editor_.addText(*textEditPosition_, text);
         }
     }
     endTextEdit();

@@ -155,7 +155,7 @@ private:
                 QPointF((i % columns + 0.2) * cell.width(), (i / columns + 0.2) * cell.height());
             switch (i % 3) {
                 case 0:
-                    screen_.changeTools(screen_.tools().choosePen(false));
+                    screen_.toolbarActions().choosePen(false);
                     press(at);
                     for (int k = 1; k <= 8; ++k) {
                         move(at + QPointF(k * reach / 8, 10 * std::sin(k)));
@@ -163,14 +163,13 @@ private:
                     release(at + QPointF(reach, 0));
                     break;
                 case 1:
-                    screen_.changeTools(
-                        screen_.tools().chooseShape(ShapeKind::rectangle, ShapeFill::none));
+                    screen_.toolbarActions().chooseShape(ShapeKind::rectangle, ShapeFill::none);
                     press(at);
                     move(at + QPointF(reach, reach / 2));
                     release(at + QPointF(reach, reach / 2));
                     break;
                 default:
-                    screen_.changeTools(screen_.tools().chooseStamp(StampKind::star));
+                    screen_.toolbarActions().chooseStamp(StampKind::star);
                     press(at);
                     release(at);
             }
@@ -293,10 +292,10 @@ QPointF scribblePoint(int k) {
 // A pen stroke `state.range(0)` points long gains one more point per step.
 void PenStepRender(benchmark::State& state) {
     Scene scene(selectionOf(0), false);
-    scene.screen().changeTools(scene.screen().tools().choosePen(false));
+    scene.screen().toolbarActions().choosePen(false);
     const int length = static_cast<int>(state.range(0));
     FreehandAnnotation stroke{
-        scene.screen().tools().color, scene.screen().tools().strokeWidth, {}, false};
+        scene.screen().editor().color(), scene.screen().editor().strokeWidth(), {}, false};
     scene.press(scribblePoint(0));
     stroke.points.push_back(scribblePoint(0));
     for (int k = 1; k < length; ++k) {
@@ -328,7 +327,7 @@ BENCHMARK(PenStepRender)
 
 void PenStepRepaint(benchmark::State& state) {
     Scene scene(selectionOf(0), true);
-    scene.screen().changeTools(scene.screen().tools().choosePen(false));
+    scene.screen().toolbarActions().choosePen(false);
     const int length = static_cast<int>(state.range(0));
     scene.press(scribblePoint(0));
     for (int k = 1; k < length; ++k) {

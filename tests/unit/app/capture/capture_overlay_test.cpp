@@ -121,10 +121,10 @@ TEST_F(CaptureScreenTest, ATooSmallDragIsDroppedAndTheHintReturns) {
 
 TEST_F(CaptureScreenTest, ShapesAreDrawnFromTheButtonDownAndClampedToTheSelection) {
     select();
-    screen->changeTools(screen->tools().chooseShape(ShapeKind::rectangle, ShapeFill::solid));
+    screen->toolbarActions().chooseShape(ShapeKind::rectangle, ShapeFill::solid);
     stroke({150, 150}, {600, 250});
-    ASSERT_EQ(screen->history().annotations().size(), 1u);
-    const auto& shape = std::get<ShapeAnnotation>(*screen->history().annotations()[0]);
+    ASSERT_EQ(screen->editor().annotations().size(), 1u);
+    const auto& shape = std::get<ShapeAnnotation>(*screen->editor().annotations()[0]);
     EXPECT_EQ(shape.start, QPointF(150, 150));
     EXPECT_EQ(shape.end, QPointF(400, 250));
     const QImage shown = grabImage(*screen);
@@ -134,27 +134,28 @@ TEST_F(CaptureScreenTest, ShapesAreDrawnFromTheButtonDownAndClampedToTheSelectio
 
 TEST_F(CaptureScreenTest, TheMoveToolMovesTheSelectionButNotTheMarks) {
     select();
-    screen->changeTools(screen->tools().choosePen(false));
+    screen->toolbarActions().choosePen(false);
     stroke({150, 150}, {200, 160});
-    screen->changeTools(screen->tools().chooseTool(std::nullopt));
+    screen->toolbarActions().chooseTool(std::nullopt);
     stroke({200, 200}, {300, 250});
     EXPECT_EQ(screen->displayedSelection(), QRectF(200, 150, 300, 200));
-    const auto& pen = std::get<FreehandAnnotation>(*screen->history().annotations()[0]);
+    const auto& pen = std::get<FreehandAnnotation>(*screen->editor().annotations()[0]);
     EXPECT_EQ(pen.points.front(), QPointF(150, 150));
     // A click with the pen adds nothing; a stamp goes where it was clicked.
-    screen->changeTools(screen->tools().choosePen(false));
+    screen->toolbarActions().choosePen(false);
     click({300, 200});
-    EXPECT_EQ(screen->history().annotations().size(), 1u);
-    screen->changeTools(screen->tools().chooseStrokeWidth(9).chooseStamp(StampKind::star));
+    EXPECT_EQ(screen->editor().annotations().size(), 1u);
+    screen->toolbarActions().chooseStrokeWidth(9);
+    screen->toolbarActions().chooseStamp(StampKind::star);
     click({300, 200});
-    const auto& stamp = std::get<StampAnnotation>(*screen->history().annotations()[1]);
+    const auto& stamp = std::get<StampAnnotation>(*screen->editor().annotations()[1]);
     EXPECT_EQ(stamp.center, QPointF(300, 200));
     EXPECT_EQ(stamp.size, 56);
 }
 
 TEST_F(CaptureScreenTest, EscapeCancelsTheTextThenClosesThePanelThenTheOverlay) {
     select();
-    screen->changeTools(screen->tools().chooseTool(AnnotationTool::text));
+    screen->toolbarActions().chooseTool(AnnotationTool::text);
     click({150, 150});
     runFrame();
     ASSERT_TRUE(screen->isEditingText());
@@ -162,10 +163,10 @@ TEST_F(CaptureScreenTest, EscapeCancelsTheTextThenClosesThePanelThenTheOverlay) 
     QTest::keyClicks(screen->textField(), "abc");
     QTest::keyClick(screen->textField(), Qt::Key_Escape);
     EXPECT_FALSE(screen->isEditingText());
-    EXPECT_TRUE(screen->history().annotations().empty());
-    screen->changeTools(screen->tools().withPanel(ToolbarPanel::color));
+    EXPECT_TRUE(screen->editor().annotations().empty());
+    screen->toolbarActions().setPanel(ToolbarPanel::color);
     QTest::keyClick(screen.get(), Qt::Key_Escape);
-    EXPECT_EQ(screen->tools().openPanel, ToolbarPanel::none);
+    EXPECT_EQ(screen->editor().panel(), ToolbarPanel::none);
     EXPECT_EQ(closes, 0);
     QTest::keyClick(screen.get(), Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
@@ -173,15 +174,15 @@ TEST_F(CaptureScreenTest, EscapeCancelsTheTextThenClosesThePanelThenTheOverlay) 
 
 TEST_F(CaptureScreenTest, TypedTextIsTrimmedAndCommittedWhenClickingElsewhere) {
     select();
-    screen->changeTools(screen->tools().chooseTool(AnnotationTool::text));
+    screen->toolbarActions().chooseTool(AnnotationTool::text);
     click({150, 150});
     runFrame();
     ASSERT_NE(screen->textField(), nullptr);
     QTest::keyClicks(screen->textField(), "  hi  ");
     screen->setFocus();  // what a press anywhere else does
     runFrame();
-    ASSERT_EQ(screen->history().annotations().size(), 1u);
-    const auto& text = std::get<TextAnnotation>(*screen->history().annotations()[0]);
+    ASSERT_EQ(screen->editor().annotations().size(), 1u);
+    const auto& text = std::get<TextAnnotation>(*screen->editor().annotations()[0]);
     EXPECT_EQ(text.text, QStringLiteral("hi"));
     EXPECT_EQ(text.position, QPointF(150, 150));
     EXPECT_EQ(text.fontSize, 22);
@@ -191,41 +192,41 @@ TEST_F(CaptureScreenTest, TypedTextIsTrimmedAndCommittedWhenClickingElsewhere) {
     QTest::keyClicks(screen->textField(), "   ");
     screen->setFocus();
     runFrame();
-    EXPECT_EQ(screen->history().annotations().size(), 1u);
+    EXPECT_EQ(screen->editor().annotations().size(), 1u);
     EXPECT_FALSE(screen->isEditingText());
 }
 
 TEST_F(CaptureScreenTest, AToolbarChoiceCommitsTheOpenTextFirstInItsColour) {
     select();
-    screen->changeTools(screen->tools().chooseTool(AnnotationTool::text));
+    screen->toolbarActions().chooseTool(AnnotationTool::text);
     click({150, 150});
     runFrame();
     ASSERT_NE(screen->textField(), nullptr);
     QTest::keyClicks(screen->textField(), "note");
-    screen->changeTools(screen->tools().chooseColor(0xFF2E8BFF));
+    screen->toolbarActions().chooseColor(0xFF2E8BFF);
     EXPECT_FALSE(screen->isEditingText());
-    ASSERT_EQ(screen->history().annotations().size(), 1u);
-    const auto& text = std::get<TextAnnotation>(*screen->history().annotations()[0]);
+    ASSERT_EQ(screen->editor().annotations().size(), 1u);
+    const auto& text = std::get<TextAnnotation>(*screen->editor().annotations()[0]);
     EXPECT_EQ(text.text, QStringLiteral("note"));
     EXPECT_EQ(text.color, 0xFFFF1F1Fu);
 }
 
 TEST_F(CaptureScreenTest, ControlZUndoesAndControlShiftZOrControlYRedo) {
     select();
-    screen->changeTools(screen->tools().chooseStamp(StampKind::check));
+    screen->toolbarActions().chooseStamp(StampKind::check);
     click({150, 150});
     click({200, 150});
     QTest::keyClick(screen.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(screen.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(screen->history().annotations().empty());
+    EXPECT_TRUE(screen->editor().annotations().empty());
     QTest::keyClick(screen.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(screen.get(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(screen->history().annotations().size(), 2u);
+    EXPECT_EQ(screen->editor().annotations().size(), 2u);
 }
 
 TEST_F(CaptureScreenTest, CopyPutsTheSelectionWithItsMarksOnTheClipboardAndCloses) {
     select();
-    screen->changeTools(screen->tools().chooseShape(ShapeKind::rectangle, ShapeFill::solid));
+    screen->toolbarActions().chooseShape(ShapeKind::rectangle, ShapeFill::solid);
     stroke({120, 120}, {140, 140});
     run(screen->copy());
     EXPECT_EQ(messages, std::vector<std::string>{"Copied to clipboard"});
@@ -260,7 +261,11 @@ TEST_F(CaptureScreenTest, SaveWritesThePngWhereTheDialogSaysAndACancelJustCloses
 TEST_F(CaptureScreenTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOverlayOpen) {
     select();
     fileDialogs.answer = "/proc/no-such-dir/shot.png";
-    run(screen->save());
+    Task<void> saving = screen->save();
+    QTest::qWait(20);
+    // Told once, and not thrown as well.
+    ASSERT_TRUE(saving.isDone());
+    EXPECT_NO_THROW(saving.takeResult());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Couldn't save /proc/no-such-dir/shot.png", 0), 0u);
     EXPECT_EQ(closes, 0);
