@@ -36,7 +36,7 @@ QColor dimmed(QRgb color) {
     return QColor(mix(c.red(), 0x04), mix(c.green(), 0x14), mix(c.blue(), 0x1A));
 }
 
-class CaptureScreenTest : public ::testing::Test {
+class CaptureOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         loadAppFonts();
@@ -87,7 +87,7 @@ protected:
     std::unique_ptr<CaptureOverlay> screen;
 };
 
-TEST_F(CaptureScreenTest, BeforeTheDragAllIsDimmedAndTheHintShows) {
+TEST_F(CaptureOverlayTest, BeforeTheDragAllIsDimmedAndTheHintShows) {
     const QImage shown = grabImage(*screen);
     EXPECT_LE(colorDistance(shown.pixelColor(50, 500), dimmed(kLeftColor)), 3);
     EXPECT_LE(colorDistance(shown.pixelColor(700, 500), dimmed(kRightColor)), 3);
@@ -98,7 +98,7 @@ TEST_F(CaptureScreenTest, BeforeTheDragAllIsDimmedAndTheHintShows) {
     EXPECT_LE(colorDistance(shown.pixelColor(400, 12), dimmed(kRightColor)), 3);
 }
 
-TEST_F(CaptureScreenTest, ADragSelectsFromWhereItWasRecognisedAndShowsTheImageUndimmed) {
+TEST_F(CaptureOverlayTest, ADragSelectsFromWhereItWasRecognisedAndShowsTheImageUndimmed) {
     select();
     EXPECT_EQ(screen->phase(), CaptureOverlay::Phase::annotating);
     EXPECT_EQ(screen->displayedSelection(), QRectF(100, 100, 300, 200));
@@ -111,7 +111,7 @@ TEST_F(CaptureScreenTest, ADragSelectsFromWhereItWasRecognisedAndShowsTheImageUn
     EXPECT_EQ(screen->toolbar()->barRect().left(), 410);
 }
 
-TEST_F(CaptureScreenTest, ATooSmallDragIsDroppedAndTheHintReturns) {
+TEST_F(CaptureOverlayTest, ATooSmallDragIsDroppedAndTheHintReturns) {
     drag({100, 100}, {111, 300});
     EXPECT_EQ(screen->phase(), CaptureOverlay::Phase::selecting);
     EXPECT_EQ(screen->displayedSelection(), std::nullopt);
@@ -119,7 +119,7 @@ TEST_F(CaptureScreenTest, ATooSmallDragIsDroppedAndTheHintReturns) {
     EXPECT_EQ(screen->displayedSelection(), QRectF(100, 100, 300, 200));
 }
 
-TEST_F(CaptureScreenTest, ShapesAreDrawnFromTheButtonDownAndClampedToTheSelection) {
+TEST_F(CaptureOverlayTest, ShapesAreDrawnFromTheButtonDownAndClampedToTheSelection) {
     select();
     screen->toolbarActions().chooseShape(ShapeKind::rectangle, ShapeFill::solid);
     stroke({150, 150}, {600, 250});
@@ -132,7 +132,7 @@ TEST_F(CaptureScreenTest, ShapesAreDrawnFromTheButtonDownAndClampedToTheSelectio
     EXPECT_LE(colorDistance(shown.pixelColor(300, 280), QColor::fromRgba(kLeftColor)), 2);
 }
 
-TEST_F(CaptureScreenTest, TheMoveToolMovesTheSelectionButNotTheMarks) {
+TEST_F(CaptureOverlayTest, TheMoveToolMovesTheSelectionButNotTheMarks) {
     select();
     screen->toolbarActions().choosePen(false);
     stroke({150, 150}, {200, 160});
@@ -153,7 +153,7 @@ TEST_F(CaptureScreenTest, TheMoveToolMovesTheSelectionButNotTheMarks) {
     EXPECT_EQ(stamp.size, 56);
 }
 
-TEST_F(CaptureScreenTest, EscapeCancelsTheTextThenClosesThePanelThenTheOverlay) {
+TEST_F(CaptureOverlayTest, EscapeCancelsTheTextThenClosesThePanelThenTheOverlay) {
     select();
     screen->toolbarActions().chooseTool(AnnotationTool::text);
     click({150, 150});
@@ -172,7 +172,7 @@ TEST_F(CaptureScreenTest, EscapeCancelsTheTextThenClosesThePanelThenTheOverlay) 
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(CaptureScreenTest, TypedTextIsTrimmedAndCommittedWhenClickingElsewhere) {
+TEST_F(CaptureOverlayTest, TypedTextIsTrimmedAndCommittedWhenClickingElsewhere) {
     select();
     screen->toolbarActions().chooseTool(AnnotationTool::text);
     click({150, 150});
@@ -196,7 +196,7 @@ TEST_F(CaptureScreenTest, TypedTextIsTrimmedAndCommittedWhenClickingElsewhere) {
     EXPECT_FALSE(screen->isEditingText());
 }
 
-TEST_F(CaptureScreenTest, AToolbarChoiceCommitsTheOpenTextFirstInItsColour) {
+TEST_F(CaptureOverlayTest, AToolbarChoiceCommitsTheOpenTextFirstInItsColour) {
     select();
     screen->toolbarActions().chooseTool(AnnotationTool::text);
     click({150, 150});
@@ -211,7 +211,7 @@ TEST_F(CaptureScreenTest, AToolbarChoiceCommitsTheOpenTextFirstInItsColour) {
     EXPECT_EQ(text.color, 0xFFFF1F1Fu);
 }
 
-TEST_F(CaptureScreenTest, ControlZUndoesAndControlShiftZOrControlYRedo) {
+TEST_F(CaptureOverlayTest, ControlZUndoesAndControlShiftZOrControlYRedo) {
     select();
     screen->toolbarActions().chooseStamp(StampKind::check);
     click({150, 150});
@@ -224,7 +224,7 @@ TEST_F(CaptureScreenTest, ControlZUndoesAndControlShiftZOrControlYRedo) {
     EXPECT_EQ(screen->editor().annotations().size(), 2u);
 }
 
-TEST_F(CaptureScreenTest, CopyPutsTheSelectionWithItsMarksOnTheClipboardAndCloses) {
+TEST_F(CaptureOverlayTest, CopyPutsTheSelectionWithItsMarksOnTheClipboardAndCloses) {
     select();
     screen->toolbarActions().chooseShape(ShapeKind::rectangle, ShapeFill::solid);
     stroke({120, 120}, {140, 140});
@@ -241,7 +241,7 @@ TEST_F(CaptureScreenTest, CopyPutsTheSelectionWithItsMarksOnTheClipboardAndClose
     EXPECT_EQ(messages.back(), "Clipboard copy is not supported here");
 }
 
-TEST_F(CaptureScreenTest, SaveWritesThePngWhereTheDialogSaysAndACancelJustCloses) {
+TEST_F(CaptureOverlayTest, SaveWritesThePngWhereTheDialogSaysAndACancelJustCloses) {
     QTemporaryDir dir;
     select();
     run(screen->save());
@@ -258,7 +258,7 @@ TEST_F(CaptureScreenTest, SaveWritesThePngWhereTheDialogSaysAndACancelJustCloses
     EXPECT_EQ(closes, 2);
 }
 
-TEST_F(CaptureScreenTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOverlayOpen) {
+TEST_F(CaptureOverlayTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOverlayOpen) {
     select();
     fileDialogs.answer = "/proc/no-such-dir/shot.png";
     Task<void> saving = screen->save();
@@ -271,7 +271,7 @@ TEST_F(CaptureScreenTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOverlayOpen) 
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(CaptureScreenTest, UploadCopiesTheLinkOrTellsWhyItFailed) {
+TEST_F(CaptureOverlayTest, UploadCopiesTheLinkOrTellsWhyItFailed) {
     select();
     http.response = {200, "  https://files.example/x.png\n"};
     run(screen->uploadLink());
@@ -308,7 +308,7 @@ TEST_F(CaptureScreenTest, UploadCopiesTheLinkOrTellsWhyItFailed) {
     }
 }
 
-TEST_F(CaptureScreenTest, UploadsGoOnlyOverHttpsOrToTheLoopbackAddress) {
+TEST_F(CaptureOverlayTest, UploadsGoOnlyOverHttpsOrToTheLoopbackAddress) {
     select();
     process.environment[UploadService::kEndpointVariable] = "http://example.com/up";
     run(screen->uploadLink());
