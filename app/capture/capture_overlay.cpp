@@ -20,8 +20,7 @@ constexpr double kHintTop = 24;
 
 CaptureOverlay::CaptureOverlay(const PictavoPalette& palette, Inputs inputs, Outputs outputs,
                                QWidget* parent)
-    : QWidget(parent),
-      palette_(palette),
+    : ThemedWidget(palette, parent),
       inputs_(std::move(inputs)),
       outputs_(std::move(outputs)),
       toolbarActions_(buildToolbarActions()),
@@ -40,10 +39,8 @@ CaptureOverlay::~CaptureOverlay() {
     }
 }
 
-void CaptureOverlay::setPictavoPalette(const PictavoPalette& palette) {
-    palette_ = palette;
+void CaptureOverlay::paletteChanged() {
     updateToolbar();
-    update();
 }
 
 void CaptureOverlay::resizeEvent(QResizeEvent* event) {
@@ -162,15 +159,15 @@ void CaptureOverlay::paintHint(QPainter& painter) {
     const QRectF pill = hintRect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(palette_.values().hairline), 1));
-    painter.setBrush(QColor::fromRgba(palette_.values().surface));
+    painter.setPen(QPen(QColor::fromRgba(pictavoPalette().values().hairline), 1));
+    painter.setBrush(QColor::fromRgba(pictavoPalette().values().surface));
     painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), pill.height() / 2,
                             pill.height() / 2);
     QFont font = this->font();
     font.setPixelSize(13);
     font.setWeight(QFont::Medium);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgba(palette_.values().textMuted));
+    painter.setPen(QColor::fromRgba(pictavoPalette().values().textMuted));
     painter.drawText(pill, Qt::AlignCenter, kHint);
     painter.restore();
 }

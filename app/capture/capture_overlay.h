@@ -12,7 +12,7 @@
 #include "app/capture/inline_text_field.h"
 #include "app/capture/scrim_painter.h"
 #include "app/capture/selection_geometry.h"
-#include "app/components/base/look_component.h"
+#include "app/components/base/themed.h"
 #include "app/components/toolbar/annotation_toolbar.h"
 #include "app/services/clipboard_service.h"
 #include "app/services/upload_service.h"
@@ -29,7 +29,7 @@ namespace pictavo {
 // tool is the move tool (a drag moves the selection), points are clamped to the selection before
 // they reach the editor, and text is typed in place and then committed with addText. The outputs
 // are a CaptureExport; the overlay keeps the uploading flag, the messages and the closing.
-class CaptureOverlay : public QWidget, public LookComponent {
+class CaptureOverlay : public ThemedWidget {
     Q_OBJECT
 
 public:
@@ -70,10 +70,8 @@ public:
     Task<void> save();
     Task<void> uploadLink();
 
-    void setPictavoPalette(const PictavoPalette& palette) override;
-    const PictavoPalette& pictavoPalette() const override { return palette_; }
-
 protected:
+    void paletteChanged() override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -125,7 +123,6 @@ private:
     void updateToolbar();
     void updateCursor(QPointF at);
 
-    PictavoPalette palette_;
     Inputs inputs_;
     Outputs outputs_;
     // A view of the frozen image's pixels (owned by inputs_.image) with the device pixel ratio

@@ -19,7 +19,7 @@ void CaptureOverlay::updateToolbar() {
         toolbar_->setState(state);
         return;
     }
-    toolbar_ = new AnnotationToolbar(palette_, toolbarActions_, state, this);
+    toolbar_ = new AnnotationToolbar(pictavoPalette(), toolbarActions_, state, this);
     toolbar_->setGeometry(rect());
     toolbar_->show();
     if (textField_) {
