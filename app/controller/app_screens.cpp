@@ -168,9 +168,12 @@ void installAppScreens(ViewHost& host, AppController& app) {
         {View::help, helpScreen},
         {View::profile, profileScreen},
     };
-    for (const auto& [view, build] : screens) {
-        host.setFactory(
-            view, [&app, build](const PictavoPalette& palette) { return build(app, palette); });
+    // Not a structured binding: clang 14, which builds the fuzzers, cannot capture one.
+    for (const auto& screen : screens) {
+        const Build build = screen.second;
+        host.setFactory(screen.first, [&app, build](const PictavoPalette& palette) {
+            return build(app, palette);
+        });
     }
 }
 
