@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/components/base/snack_bar.h"
-#include "app/controller/alive_guard.h"
+#include "core/async/alive_guard.h"
 #include "app/controller/app_state.h"
 #include "app/controller/capture_flow.h"
 #include "app/controller/dialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller/alive_guard.h"
+#include "core/async/alive_guard.h"
 #include "core/async/task.h"
 #include "core/platform/window_facility.h"
 

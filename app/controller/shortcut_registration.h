@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/alive_guard.h"
+#include "core/async/alive_guard.h"
 #include "core/async/task.h"
 
 namespace pictavo {
