@@ -2,6 +2,7 @@
 
 #include "app/controller/app_screens.h"
 #include "app/controller/run_detached.h"
+#include "core/util/log.h"
 
 namespace pictavo {
 
@@ -11,6 +12,7 @@ AppController::AppController(Dependencies dependencies)
     : deps_(dependencies),
       snackBar_(dependencies.facilities.scheduler, viewHost_.widget()),
       capture_(*this),
+      recording_(*this),
       shortcut_(*this),
       instanceChannel_(dependencies.facilities.messenger, "pictavo/instance") {
     installAppScreens(viewHost_, *this);
@@ -65,7 +67,9 @@ Task<void> AppController::bootstrap() {
         .help = [this] { runDetached(openWindow(View::help)); },
         .options = [this] { openSettings(); },
         .signIn = [this] { runDetached(showSignInComingSoon()); },
-    });
+        .recordArea = [this] { runDetached(recording_.recordScreen()); },
+        .recordScreen = [this] { runDetached(recording_.recordFullScreen()); },
+    }, recorderAvailable());
     if (!alive) {
         co_return;
     }
@@ -192,8 +196,14 @@ Task<void> AppController::onWindowClose() {
 }
 
 Task<void> AppController::quit() {
+    // The file is only playable once the recorder has finished it; whatever goes wrong there,
+    // the program still ends.
+    try {
+        co_await recording_.stopRunning();
+    } catch (const std::exception& e) {
+        qCWarning(logAsync, "the recording did not stop cleanly: %s", e.what());
+    }
     deps_.facilities.process.exit(0);
-    co_return;
 }
 
 Task<void> AppController::saveSettings(AppSettings next) {

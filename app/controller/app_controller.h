@@ -9,11 +9,13 @@
 #include "app/controller/app_state.h"
 #include "app/controller/capture_flow.h"
 #include "app/controller/dialogs.h"
+#include "app/controller/recording_flow.h"
 #include "app/controller/shortcut_registration.h"
 #include "app/controller/theme_mode_notifier.h"
 #include "app/controller/view_host.h"
 #include "app/services/capture_service.h"
 #include "app/services/clipboard_service.h"
+#include "app/services/recorder_service.h"
 #include "app/services/settings_service.h"
 #include "app/services/tray_service.h"
 #include "app/services/upload_service.h"
@@ -40,6 +42,7 @@ public:
         CaptureService& captureService;
         ClipboardService& clipboardService;
         UploadService& uploadService;
+        RecorderService& recorderService;
     };
 
     explicit AppController(Dependencies dependencies);
@@ -63,7 +66,7 @@ public:
     bool hotKeyRegistered() const { return shortcut_.registered(); }
     const std::vector<std::string>& unavailableHotKeys() const { return shortcut_.unavailable(); }
     bool isBootstrapped() const { return bootstrapped_; }
-    bool recorderAvailable() const { return deps_.facilities.recorderAvailable; }
+    bool recorderAvailable() const { return deps_.recorderService.isAvailable(); }
 
     // Actions the screens, the tray and the dialogs are given.
     Task<void> openWindow(View view);
@@ -78,6 +81,7 @@ public:
     Task<void> renameProfile(std::string name);
     void applyTheme(ThemeMode mode);
     Task<void> minimizeToTray();
+    // Ends the program; a running recording is stopped and its file finished first.
     Task<void> quit();
     void showMessage(const std::string& message);
     void didChangePlatformBrightness();
@@ -85,8 +89,9 @@ public:
     void setPictavoPalette(const PictavoPalette& palette);
 
     // The flows, which reach the shared state and the window steps below through the
-    // controller. A recording flow takes its place beside the capture flow.
+    // controller.
     CaptureFlow& capture() { return capture_; }
+    RecordingFlow& recording() { return recording_; }
     ShortcutRegistration& shortcut() { return shortcut_; }
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }
@@ -108,6 +113,7 @@ private:
     ViewHost viewHost_;
     SnackBar snackBar_;
     CaptureFlow capture_;
+    RecordingFlow recording_;
     ShortcutRegistration shortcut_;
     TimerHandle trimTimer_;
     bool bootstrapped_ = false;

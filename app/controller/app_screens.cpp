@@ -8,6 +8,7 @@
 #include "app/controller/run_detached.h"
 #include "app/controller/view_host.h"
 #include "app/models/hotkey_preset.h"
+#include "app/recording/recording_screen.h"
 #include "app/screens/about_screen.h"
 #include "app/screens/help_screen.h"
 #include "app/screens/home_screen.h"
@@ -153,6 +154,29 @@ ViewScreen coveringScreen(AppController&, const PictavoPalette&) {
     return blackScreen();
 }
 
+ViewScreen recordingScreen(AppController& app, const PictavoPalette& palette) {
+    const AppController::Dependencies& deps = app.dependencies();
+    RecordingFlow& flow = app.recording();
+    RecordingScreen::Inputs inputs{
+        .region = app.state().recordRegion,
+        .settings = app.settings().recording(),
+        .onDone = [&flow](std::string path) { runDetached(flow.endRecording(std::move(path), "")); },
+        .onError =
+            [&flow](std::string message) {
+                runDetached(flow.endRecording(std::nullopt, std::move(message)));
+            },
+    };
+    RecordingScreen::Services services{
+        .recorder = deps.recorderService,
+        .scheduler = deps.facilities.scheduler,
+        .askText = [&deps] { return deps.dialogs.askAnnotationText(); },
+    };
+    auto screen = std::make_unique<RecordingScreen>(palette, std::move(inputs), services);
+    flow.attach(screen.get());
+    screen->start();
+    return {std::move(screen), {}};
+}
+
 }  // namespace
 
 void installAppScreens(ViewHost& host, AppController& app) {
@@ -163,7 +187,7 @@ void installAppScreens(ViewHost& host, AppController& app) {
         {View::preferences, preferencesScreen},
         {View::capture, captureScreen},
         {View::overlay, coveringScreen},
-        {View::recording, coveringScreen},
+        {View::recording, recordingScreen},
         {View::about, aboutScreen},
         {View::help, helpScreen},
         {View::profile, profileScreen},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <optional>
 
 #include "app/controller/view.h"
@@ -21,6 +22,9 @@ struct AppState {
     bool busy = false;
     // The capture overlay was opened to choose an area to record rather than to annotate.
     bool recordMode = false;
+    // The area being recorded, in the covering window's logical pixels; none for the whole
+    // screen (and outside a recording).
+    std::optional<QRectF> recordRegion;
     // Also switches the screens' animations on and off.
     bool windowVisible = false;
     // The hidden window still covers the screen from a capture (or was pre-switched), so the

@@ -32,11 +32,12 @@ public:
     Task<void> restoreNormalWindowChrome();
     // Releases the frozen screen.
     void discardCapture();
+    // Turns the window into the borderless layer over the whole screen.
+    Task<void> coverScreen();
 
 private:
     Task<void> hideForGrab();
     Task<void> showOverCapture();
-    Task<void> coverScreen();
     WindowFacility& window() const;
 
     AppController& app_;

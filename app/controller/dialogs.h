@@ -23,6 +23,10 @@ public:
     virtual Task<std::optional<RecordedHotKey>> recordHotKey() = 0;
     // "Your name", starting from `current`: the trimmed name, or none when cancelled.
     virtual Task<std::optional<std::string>> askName(std::string current) = 0;
+    // "Couldn't record" with the reason; completes when it is closed.
+    virtual Task<void> recordingFailed(std::string message) = 0;
+    // "Add text" over a running recording: the text typed, or none when cancelled.
+    virtual Task<std::optional<std::string>> askAnnotationText() = 0;
 };
 
 }  // namespace pictavo

@@ -15,12 +15,13 @@ PictavoApp::PictavoApp(Facilities facilities)
       captureService_(facilities.screenGrab),
       clipboardService_(facilities.clipboard),
       uploadService_(facilities.http, facilities.process),
+      recorderService_(facilities),
       dialogs_(*this, facilities.shortcuts),
       light_(buildAppTheme(Brightness::light)),
       dark_(buildAppTheme(Brightness::dark)) {
     controller_ = std::make_unique<AppController>(AppController::Dependencies{
         facilities_, settingsService_, trayService_, themeMode_, dialogs_, hostChannel_,
-        captureService_, clipboardService_, uploadService_});
+        captureService_, clipboardService_, uploadService_, recorderService_});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&controller_->widget());

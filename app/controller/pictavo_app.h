@@ -47,6 +47,7 @@ private:
     CaptureService captureService_;
     ClipboardService clipboardService_;
     UploadService uploadService_;
+    RecorderService recorderService_;
     ThemeModeNotifier themeMode_;
     QtDialogs dialogs_;
     std::unique_ptr<AppController> controller_;

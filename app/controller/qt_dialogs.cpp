@@ -5,6 +5,7 @@
 #include "app/components/dialogs/alert_dialog.h"
 #include "app/components/dialogs/hotkey_recorder_dialog.h"
 #include "app/components/dialogs/rename_dialog.h"
+#include "app/components/dialogs/text_prompt_dialog.h"
 
 namespace pictavo {
 namespace {
@@ -86,6 +87,30 @@ Task<std::optional<std::string>> QtDialogs::askName(std::string current) {
     }
     std::optional<std::string> name = co_await showRenameDialog(*window_, palette_, current);
     co_return name;
+}
+
+Task<void> QtDialogs::recordingFailed(std::string message) {
+    if (!window_) {
+        co_return;
+    }
+    std::vector<AlertDialog::Button> buttons;
+    buttons.push_back({QString("OK"), true, 0});
+    DialogResult dialog(*window_, palette_, "Couldn't record", QString::fromStdString(message),
+                        std::move(buttons));
+    co_await dialog;
+}
+
+Task<std::optional<std::string>> QtDialogs::askAnnotationText() {
+    if (!window_) {
+        co_return std::nullopt;
+    }
+    TextPrompt prompt{.title = QStringLiteral("Add text"),
+                      .text = {},
+                      .placeholder = {},
+                      .confirmLabel = QStringLiteral("Add"),
+                      .dimsWindow = false};
+    std::optional<std::string> text = co_await showTextPrompt(*window_, palette_, std::move(prompt));
+    co_return text;
 }
 
 }  // namespace pictavo

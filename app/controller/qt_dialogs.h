@@ -22,6 +22,8 @@ public:
     Task<void> signInComingSoon() override;
     Task<std::optional<RecordedHotKey>> recordHotKey() override;
     Task<std::optional<std::string>> askName(std::string current) override;
+    Task<void> recordingFailed(std::string message) override;
+    Task<std::optional<std::string>> askAnnotationText() override;
 
 private:
     QPointer<QWidget> window_;

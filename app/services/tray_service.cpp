@@ -48,24 +48,33 @@ std::optional<int> functionKeyNumber(PhysicalKey key) {
 TrayService::TrayService(TrayFacility& tray, const MethodChannel& hostChannel)
     : tray_(tray), hostChannel_(hostChannel) {}
 
-const std::vector<TrayMenuItem>& TrayService::menuItems() {
+const std::vector<TrayMenuItem>& TrayService::menuItems(bool withRecording) {
     static const std::vector<TrayMenuItem> items = {
         {kCaptureItem, "Take screenshot"}, {"sign_in", "Sign In\u2026"},
         {"options", "Preferences\u2026"},  {"about", "About Pictavo\u2026"},
         {"exit", "Quit Pictavo"},
     };
-    return items;
+    // Recording right after the screenshot, where the desktop's users look for it.
+    static const std::vector<TrayMenuItem> recordingItems = {
+        {kCaptureItem, "Take screenshot"},  {"record_area", "Record area\u2026"},
+        {"record_screen", "Record screen"}, {"sign_in", "Sign In\u2026"},
+        {"options", "Preferences\u2026"},   {"about", "About Pictavo\u2026"},
+        {"exit", "Quit Pictavo"},
+    };
+    return withRecording ? recordingItems : items;
 }
 
-Task<void> TrayService::init(Actions actions) {
+Task<void> TrayService::init(Actions actions, bool withRecording) {
     co_await tray_.setIcon(kIconResource, true);
     co_await tray_.setToolTip("Pictavo");
     actions_ = {
         {"sign_in", std::move(actions.signIn)},  {kCaptureItem, std::move(actions.capture)},
         {"options", std::move(actions.options)}, {"about", std::move(actions.about)},
         {"help", std::move(actions.help)},       {"exit", std::move(actions.exit)},
+        {"record_area", std::move(actions.recordArea)},
+        {"record_screen", std::move(actions.recordScreen)},
     };
-    co_await tray_.setContextMenu(menuItems());
+    co_await tray_.setContextMenu(menuItems(withRecording));
 }
 
 Task<void> TrayService::setTooltip(std::string text) {

@@ -23,12 +23,15 @@ public:
         std::function<void()> help;
         std::function<void()> options;
         std::function<void()> signIn;
+        std::function<void()> recordArea;
+        std::function<void()> recordScreen;
     };
 
     TrayService(TrayFacility& tray, const MethodChannel& hostChannel);
 
-    // Icon, tooltip and menu are in place when this completes.
-    Task<void> init(Actions actions);
+    // Icon, tooltip and menu are in place when this completes. The record items are offered only
+    // `withRecording` (a recorder answers).
+    Task<void> init(Actions actions, bool withRecording = false);
     Task<void> setTooltip(std::string text);
     Task<void> showMenu();
     // Runs the action of the item with that key, without waiting for it; unknown keys do nothing.
@@ -36,7 +39,7 @@ public:
     // Tells the host which shortcut to show on the capture item; none clears it.
     Task<void> setShortcutHint(std::optional<HotKey> hotKey);
 
-    static const std::vector<TrayMenuItem>& menuItems();
+    static const std::vector<TrayMenuItem>& menuItems(bool withRecording = false);
     // The menu's spelling of a key: "@f9", "@pagedown", "s", "\r"; none when it has none.
     static std::optional<std::string> keyEquivalent(PhysicalKey key);
 

@@ -122,10 +122,17 @@ void AlertDialog::layoutCard() {
               QSize(width, size.height())));
 }
 
+void AlertDialog::setDimsWindow(bool dims) {
+    dimsWindow_ = dims;
+    update();
+}
+
 void AlertDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor::fromRgba(kBarrier));
+    if (dimsWindow_) {
+        painter.fillRect(rect(), QColor::fromRgba(kBarrier));
+    }
     const auto& v = pictavoPalette().values();
     QPainterPath card;
     card.addRoundedRect(QRectF(card_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);

@@ -36,6 +36,8 @@ public:
     void finish(std::optional<int> result);
 
     QRect cardRect() const;
+    // Whether the window behind the card is dimmed (it is by default).
+    void setDimsWindow(bool dims);
 
 protected:
     void paletteChanged() override;
@@ -56,6 +58,7 @@ private:
     QLabel* body_ = nullptr;
     QWidget* content_ = nullptr;
     std::function<void(std::optional<int>)> onClosed_;
+    bool dimsWindow_ = true;
 };
 
 }  // namespace pictavo

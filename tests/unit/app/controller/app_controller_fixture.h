@@ -38,10 +38,19 @@ public:
         log_.push_back("dialog.askName " + current);
         co_return name;
     }
+    Task<void> recordingFailed(std::string message) override {
+        log_.push_back("dialog.recordingFailed " + message);
+        co_return;
+    }
+    Task<std::optional<std::string>> askAnnotationText() override {
+        log_.push_back("dialog.askAnnotationText");
+        co_return annotationText;
+    }
 
     std::optional<bool> answer;
     std::optional<RecordedHotKey> recorded;
     std::optional<std::string> name;
+    std::optional<std::string> annotationText;
 
 private:
     CallLog& log_;
@@ -71,9 +80,10 @@ struct AppRig {
 
     // Starts the controller and returns the log from then on, with start-up complete.
     void start() {
+        recorderService.emplace(facilities);
         app = std::make_unique<AppController>(AppController::Dependencies{
             facilities, settingsService, trayService, themeMode, dialogs, hostChannel,
-            captureService, clipboardService, uploadService});
+            captureService, clipboardService, uploadService, *recorderService});
         app->start();
         platform.scheduler.runDue();
         ASSERT_TRUE(app->isBootstrapped());
@@ -93,6 +103,8 @@ struct AppRig {
     CaptureService captureService{platform.screenGrab};
     ClipboardService clipboardService{platform.clipboard};
     UploadService uploadService{platform.http, platform.process};
+    // Made by start(), so that a test can offer a recorder (facilities.recorderAvailable) first.
+    std::optional<RecorderService> recorderService;
     std::unique_ptr<AppController> app;
 
     // What the user's capture shortcut does.

@@ -28,6 +28,11 @@ public:
         co_await delay(scheduler_, 1s);
         co_return std::nullopt;
     }
+    Task<void> recordingFailed(std::string) override { co_await delay(scheduler_, 1s); }
+    Task<std::optional<std::string>> askAnnotationText() override {
+        co_await delay(scheduler_, 1s);
+        co_return std::nullopt;
+    }
 
 private:
     Scheduler& scheduler_;
@@ -35,9 +40,10 @@ private:
 
 struct SlowDialogsRig : AppRig {
     void startWithSlowDialogs() {
+        recorderService.emplace(facilities);
         app = std::make_unique<AppController>(AppController::Dependencies{
             facilities, settingsService, trayService, themeMode, slowDialogs, hostChannel,
-            captureService, clipboardService, uploadService});
+            captureService, clipboardService, uploadService, *recorderService});
         app->start();
         platform.scheduler.runDue();
     }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+
+#include "app/components/buttons/icon_button.h"
+#include "app/components/glass/glass_container.h"
+
+namespace pictavo {
+
+class DiscButton;
+class RecordingStatus;
+
+// The small floating bar of a recording: a status dot, the elapsed time (or "Starting…"), pause
+// or resume, and stop. It shows what it is given and reports the two buttons.
+class RecordingControlsBar : public GlassContainer {
+    Q_OBJECT
+
+public:
+    enum class Status { starting, recording, paused };
+
+    struct State {
+        Status status = Status::starting;
+        QString text;
+        // The recording's description, shown as the text's tooltip; empty before it is known.
+        QString description;
+        friend bool operator==(const State&, const State&) = default;
+    };
+
+    static constexpr double kRowWidth = 236;
+    static constexpr double kRowHeight = 48;
+
+    RecordingControlsBar(const PictavoPalette& palette, std::function<void()> onTogglePause,
+                         std::function<void()> onStop, QWidget* parent = nullptr);
+
+    void setState(const State& state);
+    const State& state() const { return state_; }
+
+    // Below the area; above it when there is no room below; inside along its bottom edge when
+    // neither fits. Horizontally centred on the area within the window.
+    static QPointF placement(const QRectF& area, const QSizeF& window);
+
+    RecordingStatus* status() const { return status_; }
+    IconButton* pauseButton() const { return pause_; }
+    DiscButton* stopButton() const { return stop_; }
+
+private:
+    void rebuildPauseButton();
+
+    State state_;
+    std::function<void()> onTogglePause_;
+    QWidget* row_ = nullptr;
+    RecordingStatus* status_ = nullptr;
+    QPointer<IconButton> pause_;
+    DiscButton* stop_ = nullptr;
+};
+
+}  // namespace pictavo
