@@ -276,6 +276,11 @@ void Recorder::finalise() {
             thread->join();
         }
     }
+    // A start that failed before the recording was launched (a sound source, the file's header)
+    // drops the recorder without an encoder or a file to finish.
+    if (!encoder_ || !writer_) {
+        return;
+    }
     try {
         encoder_->flush([this](AVPacket& packet) {
             writer_->write(videoStream_, packet, encoder_->context()->time_base);
