@@ -201,7 +201,7 @@ RecordingInfo RecorderService::readRecordingInfo(const EncodableValue& reply) {
                                  ", not a map");
     }
     return RecordingInfo{integerOr(*map, "width", "start"), integerOr(*map, "height", "start"),
-                         stringOr(*map, "codec", "start")};
+                         stringOr(*map, "codec", "start"), stringOr(*map, "warning", "start")};
 }
 
 std::vector<AudioDevice> RecorderService::readAudioDevices(const EncodableValue& reply) {

@@ -22,6 +22,9 @@ struct RecordingInfo {
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::string codec;
+    // What the user should be told once, when the recording is not quite what was asked for
+    // (the picture recorded without sound); "" when it is.
+    std::string warning;
 
     friend bool operator==(const RecordingInfo&, const RecordingInfo&) = default;
 };

@@ -1,6 +1,7 @@
 #include "recorder/engine/pulse_connection.h"
 
 #include "recorder/engine/recording_options.h"
+#include "recorder/engine/sound_server_unreachable.h"
 
 namespace pictavo::recorder {
 
@@ -26,6 +27,7 @@ PulseConnection::PulseConnection() : mainloop_(pa_threaded_mainloop_new()) {
         throw unreachable;
     }
     pa_context_state_t state = PA_CONTEXT_UNCONNECTED;
+    int error = PA_OK;
     {
         const PulseLock lock(*this);
         pa_context_set_state_callback(context(), onContextState, this);
@@ -34,11 +36,17 @@ PulseConnection::PulseConnection() : mainloop_(pa_threaded_mainloop_new()) {
                 wait();
             }
         }
+        error = pa_context_errno(context());
     }
     if (state != PA_CONTEXT_READY) {
         // The event thread must stop before the context goes; the destructor is not run.
         pa_threaded_mainloop_stop(mainloop());
         context_.reset();
+        // libpulse answers "connection refused" when no address it tried had a server behind
+        // it; a server that is there and fails (access, protocol, time-out) answers otherwise.
+        if (error == PA_ERR_CONNECTIONREFUSED) {
+            throw SoundServerUnreachable(unreachable.what());
+        }
         throw unreachable;
     }
 }

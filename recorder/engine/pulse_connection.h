@@ -9,7 +9,8 @@ namespace pictavo::recorder {
 
 // A connection to the sound server with its own event thread (libpulse's threaded main loop).
 // Every call into libpulse on it must hold a PulseLock; callbacks run on the event thread with
-// the lock already held. Throws RecordingError when no server answers.
+// the lock already held. Throws SoundServerUnreachable when there is no server to connect to,
+// RecordingError when one is there but the connection fails.
 class PulseConnection {
 public:
     PulseConnection();

@@ -5,6 +5,7 @@
 #include "recorder/engine/audio_track.h"
 #include "recorder/engine/mp4_writer.h"
 #include "recorder/engine/overlay_image.h"
+#include "recorder/engine/recorded_sound.h"
 #include "recorder/engine/video_encoder.h"
 #include "recorder/engine/x11_area_capture.h"
 
@@ -23,10 +24,6 @@ using namespace std::chrono_literals;
 // can't keep up, and every buffer is a whole frame.
 constexpr size_t kFrameBuffers = 4;
 constexpr auto kSoundPeriod = 100ms;
-
-bool wantsSound(const RecordingOptions& options) {
-    return options.systemAudio || options.microphone;
-}
 
 AudioTrack::Sources soundSources(const RecordingOptions& options) {
     return {options.systemAudio, options.systemAudioDevice, options.microphone,
@@ -51,11 +48,10 @@ std::unique_ptr<Recorder> Recorder::start(const RecordingOptions& options) {
     auto writer = std::make_unique<Mp4Writer>(options.path);
     try {
         std::unique_ptr<Recorder> recorder(new Recorder(options, Clock::now()));
-        recorder->info_ = {config.size.width, config.size.height, config.codec};
-        if (wantsSound(options)) {
-            recorder->audio_ =
-                std::make_unique<AudioTrack>(soundSources(options), recorder->origin_);
-        }
+        RecordedSound sound = RecordedSound::open(soundSources(options), recorder->origin_);
+        recorder->audio_ = std::move(sound.track);
+        recorder->info_ = {config.size.width, config.size.height, config.codec,
+                           std::move(sound.warning)};
         recorder->videoStream_ = writer->addStream(encoder->context());
         if (recorder->audio_) {
             recorder->audioStream_ = writer->addStream(recorder->audio_->context());
@@ -275,6 +271,11 @@ void Recorder::finalise() {
         if (thread->joinable()) {
             thread->join();
         }
+    }
+    // A start that failed before the recording was launched (a sound source, the file's header)
+    // drops the recorder without an encoder or a file to finish.
+    if (!encoder_ || !writer_) {
+        return;
     }
     try {
         encoder_->flush([this](AVPacket& packet) {

@@ -38,7 +38,9 @@ struct RecorderStats {
 class Recorder {
 public:
     // Returns once frames are flowing into options.path. Throws RecordingError with a message
-    // for the user when the display, a sound source, the encoder or the folder fails.
+    // for the user when the display, a sound source, the encoder or the folder fails. Sound from
+    // the default devices without a sound server is no failure: the picture is recorded alone
+    // and info() says so.
     static std::unique_ptr<Recorder> start(const RecordingOptions& options);
     ~Recorder();  // stops and finalises if still running; never throws
     Recorder(const Recorder&) = delete;

@@ -40,6 +40,8 @@ struct RecordingInfo {
     int width = 0;
     int height = 0;
     std::string codec;  // "h264" or "hevc"
+    // For the user, once: why sound that was asked for is not recorded; "" when it is.
+    std::string soundWarning;
 };
 
 struct VideoSize {

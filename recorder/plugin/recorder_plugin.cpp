@@ -142,7 +142,12 @@ Task<EncodableValue> RecorderPlugin::start(EncodableValue arguments) {
     }
     updateBlending();
     const RecordingInfo info = session_->info();
-    co_return EncodableMap{{"width", info.width}, {"height", info.height}, {"codec", info.codec}};
+    EncodableMap reply{{"width", info.width}, {"height", info.height}, {"codec", info.codec}};
+    // Only when there is something to tell: an app that knows no warning reads the reply as ever.
+    if (!info.soundWarning.empty()) {
+        reply.set("warning", info.soundWarning);
+    }
+    co_return reply;
 }
 
 Task<EncodableValue> RecorderPlugin::stop() {

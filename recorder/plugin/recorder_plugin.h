@@ -33,7 +33,11 @@ namespace pictavo::recorder {
 //            "microphone": bool, "microphoneDevice": string ("" is the default input)}
 //   The area becomes device pixels of the X screen: the window's position on the screen plus
 //   the area times the window's device pixel ratio. Replies once the recorder writes into the
-//   file: {"width": int, "height": int, "codec": "h264" | "hevc"}, the size of the video.
+//   file: {"width": int, "height": int, "codec": "h264" | "hevc"}, the size of the video, and
+//   "warning": string only when the recording is less than was asked for, for the user to be
+//   told once (sound from the default devices while no sound server runs: the picture alone).
+//   A device the user chose that can't be recorded is a "recorder" error, as is a sound server
+//   that is there but fails.
 //   Errors: "busy" while another recording runs; "recorder" when it cannot start, or when the
 //   last recording ended on its own and was never stopped (its message, the new one does not
 //   start).

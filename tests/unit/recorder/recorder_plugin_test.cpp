@@ -28,10 +28,11 @@ struct SessionRecord {
 
 class FakeSession : public RecordingSession {
 public:
-    explicit FakeSession(SessionRecord& record) : record_(record) {}
+    FakeSession(SessionRecord& record, std::string soundWarning)
+        : record_(record), soundWarning_(std::move(soundWarning)) {}
     ~FakeSession() override { record_.destroyed = true; }
 
-    RecordingInfo info() const override { return RecordingInfo{1280, 720, "h264"}; }
+    RecordingInfo info() const override { return RecordingInfo{1280, 720, "h264", soundWarning_}; }
     void pause() override { record_.calls.push_back("pause"); }
     void resume() override { record_.calls.push_back("resume"); }
     void stop() override {
@@ -52,6 +53,7 @@ public:
 
 private:
     SessionRecord& record_;
+    std::string soundWarning_;
 };
 
 class FakeEngine : public RecordingEngine {
@@ -66,7 +68,7 @@ public:
             throw RecordingError(*startError);
         }
         sessions.push_back(std::make_unique<SessionRecord>());
-        return std::make_unique<FakeSession>(*sessions.back());
+        return std::make_unique<FakeSession>(*sessions.back(), soundWarning);
     }
     std::vector<AudioDevice> listAudioDevices() override {
         if (devicesError) {
@@ -80,6 +82,7 @@ public:
     std::vector<RecordingOptions> started;
     std::vector<std::unique_ptr<SessionRecord>> sessions;
     std::optional<std::string> startError;
+    std::string soundWarning;  // what the sessions it starts say of their sound
     std::vector<AudioDevice> devices;
     std::optional<std::string> devicesError;
     std::thread::id startedOn;
@@ -178,6 +181,21 @@ TEST_F(RecorderPluginTest, StartPassesEverySettingAndRepliesTheVideo) {
     EXPECT_TRUE(options.microphone);
     EXPECT_EQ(options.microphoneDevice, "mic-1");
     EXPECT_EQ(options.display, "");
+}
+
+TEST_F(RecorderPluginTest, AWarningOfTheRecordingIsRepliedOnlyWhenThereIsOne) {
+    const EncodableMap video{{"width", 1280}, {"height", 720}, {"codec", "h264"}};
+    const std::string noSound =
+        "Recording without sound: no sound server (PulseAudio or PipeWire) is running.";
+    for (const std::string& warning : {std::string(), noSound}) {
+        engine.soundWarning = warning;
+        const EncodableValue reply = call("start", startArguments());
+        call("stop");
+
+        const EncodableMap* map = reply.asMap();
+        ASSERT_NE(map, nullptr) << reply;
+        EXPECT_EQ(*map, warning.empty() ? video : with(video, "warning", warning));
+    }
 }
 
 TEST_F(RecorderPluginTest, AreaBecomesDevicePixelsOfTheScreen) {

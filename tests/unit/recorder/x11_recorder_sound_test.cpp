@@ -98,6 +98,7 @@ TEST_F(X11RecorderSoundTest, PictureAndSoundTracksRunTogether) {
     options.microphone = true;
 
     auto recorder = Recorder::start(options);
+    EXPECT_EQ(recorder->info().soundWarning, "");
     std::this_thread::sleep_for(1500ms);
     recorder->pause();
     std::this_thread::sleep_for(500ms);

@@ -109,13 +109,20 @@ TEST_F(RecorderServiceTest, DevicesNotChosenAreSentAsEmptyStrings) {
 }
 
 TEST_F(RecorderServiceTest, StartRepliesBecomeRecordingInfo) {
+    const std::string noSound =
+        "Recording without sound: no sound server (PulseAudio or PipeWire) is running.";
     const std::vector<std::pair<EncodableValue, RecordingInfo>> cases = {
-        {EncodableMap{{"width", 1920}, {"height", 1080}, {"codec", "h264"}}, {1920, 1080, "h264"}},
-        {EncodableMap{{"width", 1920}, {"height", 1080}}, {1920, 1080, ""}},
+        {EncodableMap{{"width", 1920}, {"height", 1080}, {"codec", "h264"}},
+         {1920, 1080, "h264", ""}},
+        {EncodableMap{{"width", 1920}, {"height", 1080}, {"codec", "h264"}, {"warning", noSound}},
+         {1920, 1080, "h264", noSound}},
+        {EncodableMap{{"warning", noSound}, {"codec", "hevc"}}, {0, 0, "hevc", noSound}},
+        {EncodableMap{{"width", 1920}, {"height", 1080}}, {1920, 1080, "", ""}},
         {EncodableMap{{"width", std::int64_t{1} << 33}, {"codec", EncodableValue()}},
-         {std::int64_t{1} << 33, 0, ""}},
-        {EncodableMap{}, {0, 0, ""}},
-        {EncodableValue(), {0, 0, ""}},
+         {std::int64_t{1} << 33, 0, "", ""}},
+        {EncodableMap{{"codec", "h264"}, {"warning", EncodableValue()}}, {0, 0, "h264", ""}},
+        {EncodableMap{}, {0, 0, "", ""}},
+        {EncodableValue(), {0, 0, "", ""}},
     };
     for (const auto& [reply, expected] : cases) {
         recorder.reply = reply;
@@ -133,6 +140,10 @@ TEST_F(RecorderServiceTest, WrongTypedRepliesFailWithoutAPlatformError) {
          "the recorder's reply to \"start\" holds float64 as \"height\", not an integer"},
         {EncodableMap{{"codec", 264}},
          "the recorder's reply to \"start\" holds int32 as \"codec\", not a string"},
+        {EncodableMap{{"codec", "h264"}, {"warning", true}},
+         "the recorder's reply to \"start\" holds bool as \"warning\", not a string"},
+        {EncodableMap{{"warning", EncodableList{"no sound"}}},
+         "the recorder's reply to \"start\" holds list as \"warning\", not a string"},
         {EncodableValue(true), "the recorder's reply to \"start\" is bool, not a map"},
     };
     for (const auto& [reply, message] : cases) {
