@@ -165,6 +165,10 @@ ViewScreen recordingScreen(AppController& app, const PictavoPalette& palette) {
             [&flow](std::string message) {
                 runDetached(flow.endRecording(std::nullopt, std::move(message)));
             },
+        .onWarning =
+            [&deps](std::string message) {
+                deps.facilities.notifications.notify("Pictavo", std::move(message));
+            },
     };
     RecordingScreen::Services services{
         .recorder = deps.recorderService,

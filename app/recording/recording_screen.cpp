@@ -92,6 +92,9 @@ Task<void> RecordingScreen::runCountdown() {
         std::remove(path.c_str());
         co_return;
     }
+    if (!info.warning.empty() && inputs_.onWarning) {
+        inputs_.onWarning(info.warning);
+    }
     info_ = info;
     recordingPath_ = std::move(path);
     stopwatch_.start();

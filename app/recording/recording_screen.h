@@ -44,6 +44,8 @@ public:
         std::function<void(std::string path)> onDone;
         // Ended without a file: the message for the user, empty for a cancel.
         std::function<void(std::string message)> onError;
+        // The recorder started with less than asked (no sound server): tell the user once.
+        std::function<void(std::string message)> onWarning;
     };
     struct Services {
         RecorderService& recorder;

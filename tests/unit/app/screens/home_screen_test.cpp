@@ -183,7 +183,7 @@ TEST_P(HomeScreenClickTest, EachControlCallsExactlyItsAction) {
     EXPECT_EQ(calls.names, std::vector<std::string>{c.action});
 }
 
-INSTANTIATE_TEST_SUITE_P(Part72, HomeScreenClickTest,
+INSTANTIATE_TEST_SUITE_P(Buttons, HomeScreenClickTest,
                          ::testing::Values(ClickCase{"aboutButton", "about"},
                                            ClickCase{"profileButton", "profile"},
                                            ClickCase{"captureButton", "capture"},

@@ -38,7 +38,7 @@ TEST_P(PaletteFieldTest, HasTheValueOfTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part71, PaletteFieldTest,
+    Palette, PaletteFieldTest,
     ::testing::Values(
         FieldCase{"background", &PictavoPalette::background, 0xFFF3F8F9, 0xFF04141A},
         FieldCase{"surface", &PictavoPalette::surface, 0xFFFFFFFF, 0xFF08161C},
