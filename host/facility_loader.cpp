@@ -23,12 +23,10 @@ LinuxFacilities::LinuxFacilities(MainWindow& window)
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         installKeyboardLayout(XkbKeyboardLayout::fromX11(x11->connection()));
     }
-    if constexpr (kRecorderPluginEnabled) {
-        recordingWindow_ = std::make_unique<X11RecordingWindow>(window);
-        recordingEngine_ = std::make_unique<recorder::NativeRecordingEngine>();
-        recorder_ = std::make_unique<recorder::RecorderPlugin>(messenger_, *recordingEngine_,
-                                                               *recordingWindow_);
-    }
+    recordingWindow_ = std::make_unique<X11RecordingWindow>(window);
+    recordingEngine_ = std::make_unique<recorder::NativeRecordingEngine>();
+    recorder_ = std::make_unique<recorder::RecorderPlugin>(messenger_, *recordingEngine_,
+                                                           *recordingWindow_);
 }
 
 Facilities LinuxFacilities::facilities() {

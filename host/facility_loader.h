@@ -23,11 +23,6 @@
 
 namespace pictavo {
 
-// Whether the host answers "pictavo/recorder". The recording screens are not there yet, so the
-// App must behave as it does on a host without a recorder: while this is false the recorder is
-// not even constructed, and the App is told there is none. Flip it when the screens land.
-inline constexpr bool kRecorderPluginEnabled = false;
-
 // The implementations of every facility this program runs with, chosen in one place.
 class LinuxFacilities {
 public:

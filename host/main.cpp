@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLayout>
+#include <QSessionManager>
 #include <memory>
 
 #include "app/controller/pictavo_app.h"
@@ -11,6 +12,7 @@
 #include "host/host_channel.h"
 #include "host/main_window.h"
 #include "host/single_instance.h"
+#include "host/termination_signals.h"
 
 namespace {
 
@@ -61,6 +63,21 @@ int main(int argc, char** argv) {
     instance.listen(facilities->messenger());
 
     std::unique_ptr<PictavoApp> root;
+    // Quitting stops a running recording and waits for its file; before the App is up there
+    // is nothing to save.
+    const TerminationSignals terminationSignals([&root](int) {
+        if (root) {
+            root->controller().quit().detach();
+        } else {
+            QCoreApplication::exit(0);
+        }
+    });
+    // The session ends (log out): the recording is saved now, while the X server still runs.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, [&root](QSessionManager&) {
+        if (root) {
+            root->controller().recording().stopRunning().detach();
+        }
+    });
     startApp(facilities->facilities(), window, root).detach();
     const int status = QApplication::exec();
     root.reset();
