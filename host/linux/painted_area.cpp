@@ -33,8 +33,11 @@ std::vector<Run> runsOf(const QRgb* row, int width) {
 }  // namespace
 
 std::vector<QRect> paintedArea(const QImage& source) {
-    if (source.isNull() || !source.hasAlphaChannel()) {
+    if (source.isNull()) {
         return {};
+    }
+    if (!source.hasAlphaChannel()) {
+        return {source.rect()};  // an opaque image draws everywhere
     }
     const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied
                              ? source

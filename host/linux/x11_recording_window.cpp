@@ -58,10 +58,7 @@ QImage shownImage(QWidget& window) {
     if (QBackingStore* store = window.backingStore()) {
         QPaintDevice* device = store->paintDevice();
         if (device && device->devType() == QInternal::Image) {
-            const QImage& painted = *static_cast<QImage*>(device);
-            if (painted.hasAlphaChannel()) {
-                return painted.copy();
-            }
+            return *static_cast<QImage*>(device);  // shared, read before the next paint
         }
     }
     return window.grab().toImage();

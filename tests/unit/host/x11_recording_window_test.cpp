@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QWidget>
 
 #include <cstdlib>
@@ -28,9 +29,9 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
     return out << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
 }
 
-// The input shape of the window as another client reads it from the server.
-std::vector<Rect> inputShape(test::XClient& client, xcb_window_t window) {
-    const auto cookie = xcb_shape_get_rectangles(client.connection(), window, XCB_SHAPE_SK_INPUT);
+// A shape of the window as another client reads it from the server.
+std::vector<Rect> shape(test::XClient& client, xcb_window_t window, xcb_shape_kind_t kind) {
+    const auto cookie = xcb_shape_get_rectangles(client.connection(), window, kind);
     const MallocPtr<xcb_shape_get_rectangles_reply_t> reply(
         xcb_shape_get_rectangles_reply(client.connection(), cookie, nullptr));
     std::vector<Rect> rects;
@@ -44,6 +45,16 @@ std::vector<Rect> inputShape(test::XClient& client, xcb_window_t window) {
         rects.push_back({items[i].x, items[i].y, items[i].width, items[i].height});
     }
     return rects;
+}
+
+std::vector<Rect> inputShape(test::XClient& client, xcb_window_t window) {
+    return shape(client, window, XCB_SHAPE_SK_INPUT);
+}
+
+bool overrideRedirect(test::XClient& client, xcb_window_t window) {
+    const MallocPtr<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+        client.connection(), xcb_get_window_attributes(client.connection(), window), nullptr));
+    return reply && reply->override_redirect;
 }
 
 class X11RecordingWindowTest : public ::testing::Test {
@@ -135,6 +146,69 @@ TEST_F(X11RecordingWindowTest, TheShapeSurvivesANewNativeWindow) {
     ASSERT_TRUE(test::waitUntil([&] { return client.isViewable(newId); }));
     ASSERT_NE(newId, id);
     EXPECT_EQ(inputShape(client, newId), (std::vector<Rect>{{5, 6, 7, 8}}));
+}
+
+// A see-through window that draws one box, as the recording window draws its controls.
+struct BoxWindow : QWidget {
+    BoxWindow() {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(100, 100, 300, 200);
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(box, Qt::red); }
+    QRect box{20, 30, 60, 40};
+};
+
+// Without a compositor (the test session has none) a translucent window would be black where it
+// is transparent: it must exist only where it draws, follow what it draws, and still take the
+// pointer over the whole window when asked to.
+TEST(X11RecordingWindowWithoutCompositorTest, ExistsOnlyWhereItDrawsAndGrabsThePointerToDraw) {
+    PICTAVO_REQUIRE_X11();
+    test::XClient client;
+    ASSERT_TRUE(client.ok());
+    BoxWindow window;
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return client.isViewable(window.winId()); }));
+    EXPECT_FALSE(overrideRedirect(client, window.winId()));
+    {
+        X11RecordingWindow recording(window);
+        recording.setInputRegion(true, false, {{20, 30, 60, 40}});
+        ASSERT_TRUE(recording.shapedToContent());
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        ASSERT_TRUE(test::waitUntil([&] { return client.isViewable(id); }));
+        // Unmanaged while it records, so no frame swallows the pointer.
+        EXPECT_TRUE(overrideRedirect(client, id));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return shape(client, id, XCB_SHAPE_SK_BOUNDING) == std::vector<Rect>{{20, 30, 60, 40}};
+        })) << "the window is not shaped to its box";
+
+        window.box = QRect(50, 50, 10, 10);
+        window.update();
+        EXPECT_TRUE(test::waitUntil([&] {
+            return shape(client, id, XCB_SHAPE_SK_BOUNDING) == std::vector<Rect>{{50, 50, 10, 10}};
+        })) << "the shape did not follow a repaint";
+
+        EXPECT_FALSE(recording.pointerGrabbed());
+        recording.setInputRegion(true, true, {});
+        EXPECT_TRUE(recording.pointerGrabbed());
+        // The grab is ours: another client cannot take the pointer now.
+        const MallocPtr<xcb_grab_pointer_reply_t> other(xcb_grab_pointer_reply(
+            client.connection(),
+            xcb_grab_pointer(client.connection(), 0, client.root(), 0, XCB_GRAB_MODE_ASYNC,
+                             XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            nullptr));
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->status, XCB_GRAB_STATUS_ALREADY_GRABBED);
+        recording.setInputRegion(true, false, {});
+        EXPECT_FALSE(recording.pointerGrabbed());
+
+        recording.setInputRegion(false, false, {});
+        const auto after = static_cast<xcb_window_t>(window.winId());
+        ASSERT_TRUE(test::waitUntil([&] { return client.isViewable(after); }));
+        EXPECT_FALSE(overrideRedirect(client, after));
+        EXPECT_EQ(shape(client, after, XCB_SHAPE_SK_BOUNDING),
+                  (std::vector<Rect>{{0, 0, 300, 200}}));
+    }
 }
 
 }  // namespace
