@@ -16,7 +16,9 @@ packages=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a real X session for the end-to-end tests
-    xvfb xauth openbox trayer xdotool xclip x11-utils wmctrl dbus-daemon
+    xvfb xauth openbox trayer xdotool xclip x11-utils x11-xserver-utils wmctrl dbus-daemon
+    # compositing managers: one that claims the compositor selection, one that does not
+    picom xcompmgr
     # a private sound server and the tools that check what the recorder wrote
     pulseaudio pulseaudio-utils ffmpeg
 )
