@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -296,8 +298,9 @@ void QtWindowFacility::applyFlags(Qt::WindowFlags flags) {
 }
 
 Task<void> QtWindowFacility::setBackgroundColor(std::uint32_t argb) {
+    background_ = QColor::fromRgba(argb);
     QPalette palette = window_.palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(argb));
+    palette.setColor(QPalette::Window, *background_);
     window_.setPalette(palette);
     // A top-level window copies the palette's window colour into its backing store, alpha
     // and all; the auto-fill would paint it a second time over that.
@@ -317,6 +320,13 @@ void QtWindowFacility::setCloseHandler(std::function<void()> onClose) {
 
 bool QtWindowFacility::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_) {
+        return false;
+    }
+    if (event->type() == QEvent::Paint && background_) {
+        // Runs before the window's own painting, inside its paint event.
+        QPainter painter(&window_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), *background_);
         return false;
     }
     if (event->type() == QEvent::Close && preventClose_) {

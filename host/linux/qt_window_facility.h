@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMargins>
+#include <QColor>
 #include <QObject>
+#include <optional>
 #include <QWidget>
 
 #include <cstdint>
@@ -77,6 +79,10 @@ private:
     bool skipTaskbar_ = false;
     bool preventClose_ = false;
     std::function<void()> onClose_;
+    // Painted under everything, replacing what the toolkit painted from the palette: an
+    // application style sheet re-polishes the window when its flags change and hands it the
+    // application's palette again, which would make a see-through window opaque.
+    std::optional<QColor> background_;
     // The window manager's frame around the window with a title bar, as last seen.
     QMargins frameMargins_;
 };

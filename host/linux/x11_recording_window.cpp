@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include "core/util/log.h"
 #include "core/util/malloc_ptr.h"
 #include "host/linux/painted_area.h"
 #include "host/linux/x11_compositor.h"
@@ -134,6 +136,7 @@ void X11RecordingWindow::begin() {
     xcb_connection_t* connection = qtConnection();
     shapedToContent_ =
         connection && window_ && !compositorRunning(connection, defaultScreenNumber());
+    watchRepaints();
     applyContentShape();
     ticker_.start();
 }
@@ -195,6 +198,11 @@ void X11RecordingWindow::setOverrideRedirect(bool on) {
         savedFlags_.reset();
         window.setWindowFlags(window.windowFlags() & ~Qt::BypassWindowManagerHint);
     }
+    // A new native window: the old one keeps the window manager's repaint handshake, which an
+    // unmanaged window never completes, so it would stop repainting.
+    if (QWindow* handle = window.windowHandle()) {
+        handle->destroy();
+    }
     if (visible) {
         window.show();
         window.raise();
@@ -204,17 +212,32 @@ void X11RecordingWindow::setOverrideRedirect(bool on) {
 }
 
 bool X11RecordingWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_) {
-        if (event->type() == QEvent::WinIdChange) {
-            applyInputRegion();
-            if (shapedToContent_) {
-                reshape_.start();
-            }
-        } else if (event->type() == QEvent::UpdateRequest && shapedToContent_ && active_) {
+    if (watched == window_ && event->type() == QEvent::WinIdChange) {
+        applyInputRegion();
+        watchRepaints();
+        if (shapedToContent_) {
             reshape_.start();
         }
+    } else if (window_ && (watched == window_ || watched == window_->windowHandle()) &&
+               event->type() == QEvent::UpdateRequest && shapedToContent_ && active_) {
+        // The window is about to repaint what changed (Qt asks the widget or its native window,
+        // depending on the version).
+        reshape_.start();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void X11RecordingWindow::watchRepaints() {
+    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    if (handle != watchedHandle_) {
+        if (watchedHandle_) {
+            watchedHandle_->removeEventFilter(this);
+        }
+        watchedHandle_ = handle;
+        if (handle) {
+            handle->installEventFilter(this);
+        }
+    }
 }
 
 void X11RecordingWindow::applyInputRegion() const {
@@ -247,7 +270,10 @@ void X11RecordingWindow::applyContentShape() {
     if (!connection || !window_ || !active_ || !shapedToContent_) {
         return;
     }
-    const std::vector<QRect> painted = paintedArea(shownImage(*window_));
+    const QImage shown = shownImage(*window_);
+    const std::vector<QRect> painted = paintedArea(shown);
+    qCDebug(logX11, "recording window shaped to %zu rectangles of a %dx%d picture (format %d)",
+            painted.size(), shown.width(), shown.height(), static_cast<int>(shown.format()));
     std::vector<xcb_rectangle_t> rectangles;
     rectangles.reserve(painted.size());
     for (const QRect& rect : painted) {

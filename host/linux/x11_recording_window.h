@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,8 @@ private:
     void clearContentShape() const;
     void updatePointerGrab();
     void releasePointer();
+    // Repaints are asked of the native window (Qt's QWindow), which Qt may replace.
+    void watchRepaints();
 
     QPointer<QWidget> window_;
     bool active_ = false;
@@ -70,6 +73,7 @@ private:
     std::optional<Qt::WindowFlags> savedFlags_;
     bool shapedToContent_ = false;
     bool pointerGrabbed_ = false;
+    QPointer<QWindow> watchedHandle_;
     QTimer ticker_;
     QTimer reshape_;
 };
