@@ -7,6 +7,8 @@
 #include "app/annotation/annotation_bounds.h"
 #include "app/annotation/annotation_painter.h"
 #include "app/capture/inline_text_field.h"
+#include "app/components/buttons/filled_button.h"
+#include "app/components/recording/record_setup_bar.h"
 #include "app/components/toolbar/annotation_toolbar_binding.h"
 
 namespace pictavo {
@@ -14,7 +16,19 @@ namespace pictavo {
 namespace {
 
 const QString kHint = QStringLiteral("Drag to select an area  \u00B7  Esc to cancel");
+const QString kRecordHint =
+    QStringLiteral("Drag to select the area to record  \u00B7  Esc to cancel");
 constexpr double kHintTop = 24;
+// Around the text alone, and around the text with "Full screen" beside it.
+constexpr QMarginsF kHintPadding(18, 9, 18, 9);
+constexpr QMarginsF kRecordHintPadding(18, 5, 6, 5);
+constexpr double kHintButtonGap = 12;
+
+QFont hintFont(QFont font) {
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    return font;
+}
 
 }  // namespace
 
@@ -30,6 +44,9 @@ CaptureOverlay::CaptureOverlay(const PictavoPalette& palette, Inputs inputs, Out
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
+    if (recordMode()) {
+        buildFullScreenButton();
+    }
     setFocus();
 }
 
@@ -40,6 +57,12 @@ CaptureOverlay::~CaptureOverlay() {
 }
 
 void CaptureOverlay::paletteChanged() {
+    for (QWidget* child :
+         {static_cast<QWidget*>(setupBar_), static_cast<QWidget*>(fullScreenButton_)}) {
+        if (child) {
+            applyPictavoPalette(child, pictavoPalette());
+        }
+    }
     updateToolbar();
 }
 
@@ -56,6 +79,7 @@ void CaptureOverlay::resizeEvent(QResizeEvent* event) {
     }
     annotationLayer_ = QImage();
     layerPainted_.clear();
+    refreshHintButton();
     updateToolbar();
 }
 
@@ -146,29 +170,40 @@ void CaptureOverlay::refreshAnnotationLayer() {
     layerRevision_ = editor_.revision();
 }
 
-QRectF CaptureOverlay::hintRect() const {
-    QFont font = this->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
-    const QSizeF text = QFontMetricsF(font).size(Qt::TextSingleLine, kHint);
-    const QSizeF pill(text.width() + 36, text.height() + 18);
-    return QRectF(QPointF((width() - pill.width()) / 2, kHintTop), pill);
+QString CaptureOverlay::hintText() const {
+    return recordMode() ? kRecordHint : kHint;
+}
+
+CaptureOverlay::HintLayout CaptureOverlay::hintLayout() const {
+    const QSizeF text = QFontMetricsF(hintFont(font())).size(Qt::TextSingleLine, hintText());
+    if (!fullScreenButton_) {
+        const QRectF pill(QPointF(0, 0), text.grownBy(kHintPadding));
+        const QPointF at((width() - pill.width()) / 2, kHintTop);
+        return {pill.translated(at), pill.marginsRemoved(kHintPadding).translated(at), {}};
+    }
+    const QSizeF button = fullScreenButton_->sizeHint();
+    const double inner = std::max(text.height(), button.height());
+    const QSizeF pill =
+        QSizeF(text.width() + kHintButtonGap + button.width(), inner).grownBy(kRecordHintPadding);
+    const QPointF at((width() - pill.width()) / 2, kHintTop);
+    const QPointF content = at + QPointF(kRecordHintPadding.left(), kRecordHintPadding.top());
+    return {QRectF(at, pill), QRectF(content, QSizeF(text.width(), inner)),
+            QRectF(content + QPointF(text.width() + kHintButtonGap, (inner - button.height()) / 2),
+                   button)};
 }
 
 void CaptureOverlay::paintHint(QPainter& painter) {
-    const QRectF pill = hintRect();
+    const HintLayout hint = hintLayout();
+    const QRectF& pill = hint.pill;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(pictavoPalette().values().hairline), 1));
     painter.setBrush(QColor::fromRgba(pictavoPalette().values().surface));
     painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), pill.height() / 2,
                             pill.height() / 2);
-    QFont font = this->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
-    painter.setFont(font);
+    painter.setFont(hintFont(font()));
     painter.setPen(QColor::fromRgba(pictavoPalette().values().textMuted));
-    painter.drawText(pill, Qt::AlignCenter, kHint);
+    painter.drawText(hint.text, Qt::AlignCenter, hintText());
     painter.restore();
 }
 
@@ -176,6 +211,7 @@ void CaptureOverlay::updateSelectionArea(const std::optional<QRectF>& before,
                                          const std::optional<QRectF>& after) {
     if (!before || !after) {
         update();  // the whole screen's dimming changes
+        refreshHintButton();
         return;
     }
     const double reach = ScrimPainter::kGlowReach + 2;

@@ -13,7 +13,10 @@
 #include "app/capture/scrim_painter.h"
 #include "app/capture/selection_geometry.h"
 #include "app/components/base/themed.h"
+#include "app/components/buttons/filled_button.h"
+#include "app/components/recording/record_setup_bar.h"
 #include "app/components/toolbar/annotation_toolbar.h"
+#include "app/models/recording_settings.h"
 #include "app/services/clipboard_service.h"
 #include "app/services/upload_service.h"
 #include "core/async/task.h"
@@ -29,6 +32,10 @@ namespace pictavo {
 // tool is the move tool (a drag moves the selection), points are clamped to the selection before
 // they reach the editor, and text is typed in place and then committed with addText. The outputs
 // are a CaptureExport; the overlay keeps the uploading flag, the messages and the closing.
+//
+// Opened to choose an area to record (record mode), it offers "Full screen" beside the hint and,
+// once an area is chosen, the record setup bar instead of the toolbar: nothing is drawn, a drag in
+// the area moves it, and "Record" hands the area over.
 class CaptureOverlay : public ThemedWidget {
     Q_OBJECT
 
@@ -39,6 +46,10 @@ public:
         QImage image;  // the frozen screen in physical pixels, stretched over the overlay
         bool downscale = false;
         std::function<void()> onClose;
+        // Set for record mode: called with the area to record.
+        std::function<void(QRectF)> onRecord = nullptr;
+        RecordingSettings recordingSettings{};
+        std::function<void(RecordingSettings)> onRecordingSettingsChanged = nullptr;
     };
     // Where the outputs go. `showMessage` reaches the user even when the window has hidden.
     struct Outputs {
@@ -61,6 +72,18 @@ public:
     bool isEditingText() const { return textEditPosition_.has_value(); }
     AnnotationToolbar* toolbar() const { return toolbar_; }
     InlineTextField* textField() const { return textField_; }
+
+    bool recordMode() const { return static_cast<bool>(inputs_.onRecord); }
+    // What the hint pill reads before a selection exists.
+    QString hintText() const;
+    // Chooses the whole screen, as "Full screen" does.
+    void selectFullScreen();
+    // Shows settings the owner has stored (the setup bar shows nothing else).
+    void setRecordingSettings(const RecordingSettings& settings);
+    // Record mode, once an area is chosen.
+    RecordSetupBar* setupBar() const { return setupBar_; }
+    // Record mode, beside the hint.
+    FilledButton* fullScreenButton() const { return fullScreenButton_; }
 
     // What the toolbar's buttons and panels call: the editor's operations, each after the text
     // being typed has been committed, and the outputs below.
@@ -113,11 +136,22 @@ private:
     void showSnack(const std::string& message);
     void setUploading(bool uploading);
 
+    // Record mode.
+    void buildFullScreenButton();
+    void updateSetupBar();
+
     // Painting.
     void paintAnnotations(QPainter& painter, const QRect& exposed);
     void refreshAnnotationLayer();
     void paintHint(QPainter& painter);
-    QRectF hintRect() const;
+    struct HintLayout {
+        QRectF pill;
+        QRectF text;
+        QRectF button;  // empty outside record mode
+    };
+    HintLayout hintLayout() const;
+    // Shows "Full screen" where the hint is, while the hint is shown.
+    void refreshHintButton();
     void updateSelectionArea(const std::optional<QRectF>& before,
                              const std::optional<QRectF>& after);
     void updateToolbar();
@@ -146,6 +180,8 @@ private:
     std::optional<QPointF> textEditPosition_;
     QPointer<InlineTextField> textField_;
     QPointer<AnnotationToolbar> toolbar_;
+    QPointer<RecordSetupBar> setupBar_;
+    QPointer<FilledButton> fullScreenButton_;
 
     // The pointer between press and release.
     enum class Press { none, select, handle, surface };

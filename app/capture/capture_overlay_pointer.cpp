@@ -136,7 +136,7 @@ void CaptureOverlay::selectPanEnd() {
     }
     dragStart_.reset();
     dragCurrent_.reset();
-    update();  // the hint comes back
+    updateSelectionArea(live, std::nullopt);  // the hint comes back
 }
 
 void CaptureOverlay::setSelection(const std::optional<QRectF>& next) {

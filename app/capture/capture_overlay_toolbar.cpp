@@ -12,6 +12,10 @@ void CaptureOverlay::updateToolbar() {
     if (phase_ != Phase::annotating || !selection_) {
         return;
     }
+    if (recordMode()) {
+        updateSetupBar();  // in place of the toolbar
+        return;
+    }
     AnnotationToolbar::State state = annotationToolbarState(editor_, *selection_, QSizeF(size()));
     state.uploading = uploading_;
     if (toolbar_) {

@@ -13,6 +13,7 @@ namespace pictavo {
 namespace icons {
 inline constexpr char16_t accountCircle = 0xE853;
 inline constexpr char16_t arrowBack = 0xE5C4;
+inline constexpr char16_t arrowDropDown = 0xE5C5;
 inline constexpr char16_t arrowForward = 0xE5C8;
 inline constexpr char16_t backspace = 0xE14A;
 inline constexpr char16_t check = 0xE5CA;
@@ -29,7 +30,9 @@ inline constexpr char16_t download = 0xF090;
 inline constexpr char16_t edit = 0xE3C9;
 inline constexpr char16_t expandMore = 0xE5CF;
 inline constexpr char16_t favorite = 0xE87D;
+inline constexpr char16_t fiberManualRecord = 0xE061;
 inline constexpr char16_t folder = 0xE2C7;
+inline constexpr char16_t fullscreen = 0xE5D0;
 inline constexpr char16_t help = 0xE887;
 inline constexpr char16_t highlightAlt = 0xEF52;
 inline constexpr char16_t info = 0xE88E;
@@ -41,6 +44,7 @@ inline constexpr char16_t lightMode = 0xE518;
 inline constexpr char16_t link = 0xE157;
 inline constexpr char16_t login = 0xEA77;
 inline constexpr char16_t mic = 0xE029;
+inline constexpr char16_t micOff = 0xE02B;
 inline constexpr char16_t mouse = 0xE323;
 inline constexpr char16_t nearMe = 0xE569;
 inline constexpr char16_t openInNew = 0xE89E;
@@ -59,6 +63,8 @@ inline constexpr char16_t title = 0xE264;
 inline constexpr char16_t tune = 0xE429;
 inline constexpr char16_t undo = 0xE166;
 inline constexpr char16_t videocam = 0xE04B;
+inline constexpr char16_t volumeOff = 0xE04F;
+inline constexpr char16_t volumeUp = 0xE050;
 inline constexpr char16_t warning = 0xE002;
 }  // namespace icons
 

@@ -16,6 +16,14 @@ IconButton::IconButton(const PictavoPalette& palette, Options options, std::func
     setFixedSize(sizeHint());
 }
 
+void IconButton::setOptions(Options options) {
+    options_ = std::move(options);
+    setToolTip(options_.tooltip);
+    setAccessibleName(options_.tooltip);
+    setFixedSize(sizeHint());
+    update();
+}
+
 QRectF IconButton::circle() const {
     const double d = options_.diameter;
     return QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d);

@@ -29,6 +29,8 @@ public:
                std::function<void()> onTap = nullptr, QWidget* parent = nullptr);
 
     const Options& options() const { return options_; }
+    // For buttons that show a state (a toggle's icon, colour and tooltip follow its value).
+    void setOptions(Options options);
 
     QSize sizeHint() const override { return QSize(options_.diameter, options_.diameter); }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -42,7 +42,8 @@ protected:
         loadAppFonts();
         screen = std::make_unique<CaptureOverlay>(
             PictavoPalette(PictavoPalette::kDark),
-            CaptureOverlay::Inputs{frozenScreen(), true, [this] { ++closes; }},
+            CaptureOverlay::Inputs{
+                .image = frozenScreen(), .downscale = true, .onClose = [this] { ++closes; }},
             CaptureOverlay::Outputs{clipboardService, uploadService, fileDialogs,
                                     [this](const std::string& m) { messages.push_back(m); }});
         screen->resize(800, 600);
