@@ -140,14 +140,27 @@ ViewScreen captureScreen(AppController& app, const PictavoPalette& palette) {
         .image = *image,
         .downscale = app.settings().downscaleHiDpi(),
         .onClose = [&app] { runDetached(app.capture().closeCapture()); },
+        .onRecord = nullptr,
+        .recordingSettings = app.settings().recording(),
+        .onRecordingSettingsChanged =
+            [&app](RecordingSettings next) {
+                runDetached(app.recording().saveRecordingSettings(std::move(next)));
+            },
     };
+    if (app.state().recordMode) {
+        inputs.onRecord = [&app](QRectF area) { runDetached(app.recording().beginRecording(area)); };
+    }
     CaptureOverlay::Outputs outputs{
         .clipboard = deps.clipboardService,
         .upload = deps.uploadService,
         .fileDialogs = deps.facilities.fileDialogs,
         .showMessage = [&app](const std::string& message) { app.showMessage(message); },
     };
-    return {std::make_unique<CaptureOverlay>(palette, std::move(inputs), std::move(outputs)), {}};
+    auto overlay = std::make_unique<CaptureOverlay>(palette, std::move(inputs), std::move(outputs));
+    CaptureOverlay* const shown = overlay.get();
+    // Stored recording settings are shown again; everything else the overlay keeps itself.
+    return {std::move(overlay),
+            [&app, shown] { shown->setRecordingSettings(app.settings().recording()); }};
 }
 
 ViewScreen coveringScreen(AppController&, const PictavoPalette&) {
