@@ -250,6 +250,40 @@ TEST_F(RecordingScreenTest, AStopWhileTheRecorderStartsStopsItOnceItAnswersAndDr
     EXPECT_TRUE(done.empty());
 }
 
+TEST_F(RecordingScreenTest, ARemovedScreenStillReportsTheStopItWasWaitingFor) {
+    startRecording();
+    recorder.hold("stop");
+    screen->stop().detach();
+    screen.reset();  // what the owner may do meanwhile
+    ASSERT_TRUE(recorder.release("stop"));
+    EXPECT_EQ(done, std::vector<std::string>{expectedPath()});
+}
+
+TEST_F(RecordingScreenTest, AScreenRemovedWhileTheRecorderStartsStopsItOnceItAnswers) {
+    makeScreen(0);
+    recorder.hold("start");
+    screen->start();
+    screen.reset();
+    ASSERT_TRUE(recorder.release("start"));
+    EXPECT_EQ(recorder.methods().back(), "stop");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(done.empty());
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(RecordingScreenTest, APushUnderWayWhenTheScreenGoesSendsNothingMore) {
+    startRecording();
+    recorder.hold("setOverlay");
+    screen->editor().pickPen(false);
+    scheduler.advance(LiveOverlayPush::kInterval);
+    ASSERT_EQ(recorder.waiting("setOverlay"), 1u);
+    screen->editor().setColor(0xFF00FF00);
+    screen.reset();
+    ASSERT_TRUE(recorder.release("setOverlay"));
+    scheduler.advance(1s);
+    EXPECT_EQ(recorder.count("setOverlay"), 1u);
+}
+
 TEST_F(RecordingScreenTest, AWarningOfTheRecorderIsPassedOnOnce) {
     for (const std::string warning : {"", "Recording without sound."}) {
         SCOPED_TRACE(warning);
