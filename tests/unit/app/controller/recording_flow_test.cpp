@@ -317,6 +317,23 @@ TEST_F(RecordingFlowTest, RecordScreenFromAWindowStillCoveringOnlyShowsIt) {
     EXPECT_EQ(app->view(), View::recording);
 }
 
+TEST_F(RecordingFlowTest, WithoutCountdownTheWholeScreenIsTheCoveringWindowFromTheStart) {
+    start();
+    blockOn(app->recording().saveRecordingSettings(
+        RecordingSettings(RecordingSettings::Fields{.countdown = 0})));
+    // The window already covers the screen, hidden after a capture.
+    platform.tray.click("capture");
+    platform.scheduler.runDue();
+    runDetached(app->capture().closeCapture());
+    platform.scheduler.runDue();
+    app->widget().resize(1280, 800);
+    platform.tray.click("record_screen");
+    const std::vector<MethodCall> starts = recorder.callsOf("start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(*starts[0].arguments.find("width"), EncodableValue(1280.0));
+    EXPECT_EQ(*starts[0].arguments.find("height"), EncodableValue(800.0));
+}
+
 TEST_F(RecordingFlowTest, RecordScreenIsIgnoredWhileBusyCapturingOrRecording) {
     const std::vector<std::pair<std::string, std::function<void(RecorderRig&)>>> cases = {
         {"busy",
