@@ -160,7 +160,8 @@ ViewScreen recordingScreen(AppController& app, const PictavoPalette& palette) {
     RecordingScreen::Inputs inputs{
         .region = app.state().recordRegion,
         .settings = app.settings().recording(),
-        .onDone = [&flow](std::string path) { runDetached(flow.endRecording(std::move(path), "")); },
+        .onDone =
+            [&flow](std::string path) { runDetached(flow.endRecording(std::move(path), "")); },
         .onError =
             [&flow](std::string message) {
                 runDetached(flow.endRecording(std::nullopt, std::move(message)));
