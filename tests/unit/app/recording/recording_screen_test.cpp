@@ -78,7 +78,12 @@ protected:
                 .onWarning =
                     [this](std::string message) { warnings.push_back(std::move(message)); },
             },
-            RecordingScreen::Services{.recorder = service, .scheduler = scheduler, .askText = {}});
+            RecordingScreen::Services{.recorder = service,
+                                      .scheduler = scheduler,
+                                      .askText = [this]() -> Task<std::optional<std::string>> {
+                                          ++textAsked;
+                                          co_return typedText;
+                                      }});
         screen->resize(window);
         screen->show();
     }
@@ -113,6 +118,9 @@ protected:
     std::vector<std::string> done;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    // What the "Add text" dialog answers.
+    std::optional<std::string> typedText;
+    int textAsked = 0;
     FakeRecorder recorder{messenger};
     RecorderService service{messenger, directories, true, march7};
     std::unique_ptr<RecordingScreen> screen;
@@ -449,6 +457,41 @@ TEST_F(RecordingScreenTest, TheDrawingSurfaceCoversTheAreaOnlyWhileRecordingWith
 
     stopScreen();
     EXPECT_FALSE(surface.isVisible()) << "stopping";
+}
+
+TEST_F(RecordingScreenTest, TapsOnTheDrawingSurfacePlaceStampsAndAskedTextAtWindowPoints) {
+    struct Case {
+        const char* name;
+        AnnotationTool tool;
+        std::optional<std::string> typed;
+        int asked;
+        std::optional<Annotation> added;
+    };
+    const QPointF at(130, 150);  // (30, 50) on the surface
+    const std::vector<Case> cases = {
+        {"stamp", AnnotationTool::stamp, std::nullopt, 0,
+         StampAnnotation{.kind = StampKind::check, .center = at, .size = 36}},
+        {"text", AnnotationTool::text, "  Look here ", 1,
+         TextAnnotation{.position = at, .text = "Look here", .fontSize = 22}},
+        {"blank text", AnnotationTool::text, " \t ", 1, std::nullopt},
+        {"cancelled text", AnnotationTool::text, std::nullopt, 1, std::nullopt},
+        {"pen", AnnotationTool::pen, std::nullopt, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typedText = c.typed;
+        textAsked = 0;
+        startRecording();
+        screen->editor().setTool(c.tool);
+        ASSERT_TRUE(screen->drawingSurface()->isVisible());
+        QTest::mouseClick(screen->drawingSurface(), Qt::LeftButton, {}, QPoint(30, 50));
+        EXPECT_EQ(textAsked, c.asked);
+        const AnnotationList& marks = screen->editor().annotations();
+        ASSERT_EQ(marks.size(), c.added ? 1u : 0u);
+        if (c.added) {
+            EXPECT_EQ(*marks[0], *c.added);
+        }
+    }
 }
 
 TEST_F(RecordingScreenTest, TheFirstHitAreaSyncAlwaysSendsTheControlsBar) {
