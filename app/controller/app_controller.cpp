@@ -60,16 +60,18 @@ Task<void> AppController::bootstrap() {
     }
     state_.settings = std::move(loaded);
     applyTheme(state_.settings.themeMode());
-    co_await deps_.trayService.init({
-        .about = [this] { runDetached(openWindow(View::about)); },
-        .capture = [this] { capture_.captureRegion(); },
-        .exit = [this] { runDetached(quit()); },
-        .help = [this] { runDetached(openWindow(View::help)); },
-        .options = [this] { openSettings(); },
-        .signIn = [this] { runDetached(showSignInComingSoon()); },
-        .recordArea = [this] { runDetached(recording_.recordScreen()); },
-        .recordScreen = [this] { runDetached(recording_.recordFullScreen()); },
-    }, recorderAvailable());
+    co_await deps_.trayService.init(
+        {
+            .about = [this] { runDetached(openWindow(View::about)); },
+            .capture = [this] { capture_.captureRegion(); },
+            .exit = [this] { runDetached(quit()); },
+            .help = [this] { runDetached(openWindow(View::help)); },
+            .options = [this] { openSettings(); },
+            .signIn = [this] { runDetached(showSignInComingSoon()); },
+            .recordArea = [this] { runDetached(recording_.recordScreen()); },
+            .recordScreen = [this] { runDetached(recording_.recordFullScreen()); },
+        },
+        recorderAvailable());
     if (!alive) {
         co_return;
     }

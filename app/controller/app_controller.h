@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/components/base/snack_bar.h"
-#include "core/async/alive_guard.h"
 #include "app/controller/app_state.h"
 #include "app/controller/capture_flow.h"
 #include "app/controller/dialogs.h"
@@ -20,6 +19,7 @@
 #include "app/services/tray_service.h"
 #include "app/services/upload_service.h"
 #include "app/theme/pictavo_palette.h"
+#include "core/async/alive_guard.h"
 #include "core/async/scheduler.h"
 #include "core/channel/method_channel.h"
 #include "core/platform/facilities.h"

@@ -173,7 +173,8 @@ ViewScreen recordingScreen(AppController& app, const PictavoPalette& palette) {
     RecordingScreen::Inputs inputs{
         .region = app.state().recordRegion,
         .settings = app.settings().recording(),
-        .onDone = [&flow](std::string path) { runDetached(flow.endRecording(std::move(path), "")); },
+        .onDone =
+            [&flow](std::string path) { runDetached(flow.endRecording(std::move(path), "")); },
         .onError =
             [&flow](std::string message) {
                 runDetached(flow.endRecording(std::nullopt, std::move(message)));
@@ -189,6 +190,9 @@ ViewScreen recordingScreen(AppController& app, const PictavoPalette& palette) {
         .askText = [&deps] { return deps.dialogs.askAnnotationText(); },
     };
     auto screen = std::make_unique<RecordingScreen>(palette, std::move(inputs), services);
+    // The screen fills the window, and without a region records all of it. Without a countdown
+    // it sends "start" before the view host has laid it out, so it takes the window's size now.
+    screen->resize(app.widget().size());
     flow.attach(screen.get());
     screen->start();
     return {std::move(screen), {}};

@@ -109,7 +109,8 @@ Task<std::optional<std::string>> QtDialogs::askAnnotationText() {
                       .placeholder = {},
                       .confirmLabel = QStringLiteral("Add"),
                       .dimsWindow = false};
-    std::optional<std::string> text = co_await showTextPrompt(*window_, palette_, std::move(prompt));
+    std::optional<std::string> text =
+        co_await showTextPrompt(*window_, palette_, std::move(prompt));
     co_return text;
 }
 

@@ -14,10 +14,8 @@ constexpr double kDot = 10;
 constexpr double kGap = 10;
 
 TextStyle statusStyle(const PictavoPalette& palette) {
-    return TextStyle{.family = kDisplayFamily,
-                     .size = 15,
-                     .weight = 600,
-                     .color = palette.textPrimary()};
+    return TextStyle{
+        .family = kDisplayFamily, .size = 15, .weight = 600, .color = palette.textPrimary()};
 }
 
 }  // namespace
@@ -54,7 +52,8 @@ void RecordingStatus::paintEvent(QPaintEvent*) {
     painter.setPen(style.color);
     const QRectF box(kDot + kGap, 0, width() - kDot - kGap, height());
     const QFontMetricsF metrics(font);
-    const bool hasDigits = std::any_of(text_.begin(), text_.end(), [](QChar c) { return c.isDigit(); });
+    const bool hasDigits =
+        std::any_of(text_.begin(), text_.end(), [](QChar c) { return c.isDigit(); });
     if (!hasDigits || metrics.horizontalAdvance(text_) > box.width()) {
         painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
                          metrics.elidedText(text_, Qt::ElideRight, std::max(0.0, box.width())));

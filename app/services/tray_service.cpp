@@ -68,9 +68,12 @@ Task<void> TrayService::init(Actions actions, bool withRecording) {
     co_await tray_.setIcon(kIconResource, true);
     co_await tray_.setToolTip("Pictavo");
     actions_ = {
-        {"sign_in", std::move(actions.signIn)},  {kCaptureItem, std::move(actions.capture)},
-        {"options", std::move(actions.options)}, {"about", std::move(actions.about)},
-        {"help", std::move(actions.help)},       {"exit", std::move(actions.exit)},
+        {"sign_in", std::move(actions.signIn)},
+        {kCaptureItem, std::move(actions.capture)},
+        {"options", std::move(actions.options)},
+        {"about", std::move(actions.about)},
+        {"help", std::move(actions.help)},
+        {"exit", std::move(actions.exit)},
         {"record_area", std::move(actions.recordArea)},
         {"record_screen", std::move(actions.recordScreen)},
     };
