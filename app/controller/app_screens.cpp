@@ -148,7 +148,9 @@ ViewScreen captureScreen(AppController& app, const PictavoPalette& palette) {
             },
     };
     if (app.state().recordMode) {
-        inputs.onRecord = [&app](QRectF area) { runDetached(app.recording().beginRecording(area)); };
+        inputs.onRecord = [&app](QRectF area) {
+            runDetached(app.recording().beginRecording(area));
+        };
     }
     CaptureOverlay::Outputs outputs{
         .clipboard = deps.clipboardService,

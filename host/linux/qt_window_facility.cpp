@@ -4,11 +4,11 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
-#include <QPainter>
-#include <QPaintEvent>
 #include <QTimer>
 #include <QWindow>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMargins>
 #include <QColor>
+#include <QMargins>
 #include <QObject>
-#include <optional>
 #include <QWidget>
+#include <optional>
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "host/linux/x11_recording_window.h"
 
 #include <QtGui/qguiapplication_platform.h>
-#include <QEvent>
 #include <QApplication>
 #include <QBackingStore>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -282,8 +282,8 @@ void X11RecordingWindow::applyContentShape() {
             clamped<std::uint16_t>(rect.width()), clamped<std::uint16_t>(rect.height())});
     }
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                         XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(window_->winId()),
-                         0, 0, static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
+                         XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(window_->winId()), 0,
+                         0, static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
     xcb_flush(connection);
 }
 
@@ -299,8 +299,8 @@ void X11RecordingWindow::clearContentShape() const {
 
 void X11RecordingWindow::updatePointerGrab() {
     xcb_connection_t* connection = qtConnection();
-    const bool wanted = active_ && shapedToContent_ && captureAll_ && window_ &&
-                        window_->isVisible() && connection;
+    const bool wanted =
+        active_ && shapedToContent_ && captureAll_ && window_ && window_->isVisible() && connection;
     if (!wanted) {
         releasePointer();
         return;
@@ -311,11 +311,11 @@ void X11RecordingWindow::updatePointerGrab() {
     // Events over the window's own shape (its controls) go where they always go; everywhere else
     // they come to the window, whose drawing surface lies over the area.
     constexpr std::uint16_t kEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                      XCB_EVENT_MASK_POINTER_MOTION |
-                                      XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
-    const auto cookie = xcb_grab_pointer(
-        connection, 1, static_cast<xcb_window_t>(window_->winId()), kEvents,
-        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+                                      XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                                      XCB_EVENT_MASK_LEAVE_WINDOW;
+    const auto cookie = xcb_grab_pointer(connection, 1, static_cast<xcb_window_t>(window_->winId()),
+                                         kEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
     const MallocPtr<xcb_grab_pointer_reply_t> reply(
         xcb_grab_pointer_reply(connection, cookie, nullptr));
     pointerGrabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;

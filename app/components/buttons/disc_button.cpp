@@ -6,8 +6,8 @@
 
 namespace pictavo {
 
-DiscButton::DiscButton(const PictavoPalette& palette, Options options,
-                       std::function<void()> onTap, QWidget* parent)
+DiscButton::DiscButton(const PictavoPalette& palette, Options options, std::function<void()> onTap,
+                       QWidget* parent)
     : InkButton(palette, parent), options_(std::move(options)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setOnTap(std::move(onTap));

@@ -42,8 +42,8 @@ public:
         buttons.push_back({QStringLiteral("Cancel"), false, 0});
         buttons.push_back({prompt_.confirmLabel, true, kConfirm});
         auto* dialog =
-            new AlertDialog(window_, palette_, prompt_.title, std::move(field),
-                            std::move(buttons), [state, awaiting](std::optional<int> result) {
+            new AlertDialog(window_, palette_, prompt_.title, std::move(field), std::move(buttons),
+                            [state, awaiting](std::optional<int> result) {
                                 if (state->answered) {
                                     return;
                                 }

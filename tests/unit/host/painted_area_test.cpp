@@ -23,13 +23,13 @@ std::vector<QRect> sorted(std::vector<QRect> rects) {
 TEST(PaintedAreaTest, RowsWithTheSameRunsBecomeOneRectangle) {
     QImage image = transparent(100, 60);
     QPainter painter(&image);
-    painter.fillRect(10, 5, 30, 20, Qt::red);  // a box
-    painter.fillRect(60, 5, 10, 20, Qt::blue);  // beside it, same rows
+    painter.fillRect(10, 5, 30, 20, Qt::red);                  // a box
+    painter.fillRect(60, 5, 10, 20, Qt::blue);                 // beside it, same rows
     painter.fillRect(0, 40, 100, 2, QColor(255, 255, 0, 90));  // faint, still drawn
     painter.end();
-    EXPECT_EQ(sorted(paintedArea(image)), (std::vector<QRect>{QRect(10, 5, 30, 20),
-                                                               QRect(60, 5, 10, 20),
-                                                               QRect(0, 40, 100, 2)}));
+    EXPECT_EQ(
+        sorted(paintedArea(image)),
+        (std::vector<QRect>{QRect(10, 5, 30, 20), QRect(60, 5, 10, 20), QRect(0, 40, 100, 2)}));
 }
 
 TEST(PaintedAreaTest, CoversEveryDrawnPixelAndNothingElse) {
