@@ -192,11 +192,9 @@ ViewScreen recordingScreen(AppController& app, const PictavoPalette& palette) {
         .askText = [&deps] { return deps.dialogs.askAnnotationText(); },
     };
     auto screen = std::make_unique<RecordingScreen>(palette, std::move(inputs), services);
-    // The screen fills the window, and without a region records all of it. Without a countdown
-    // it sends "start" before the view host has laid it out, so it takes the window's size now.
     screen->resize(app.widget().size());
+    // The flow starts it once the window covers the screen.
     flow.attach(screen.get());
-    screen->start();
     return {std::move(screen), {}};
 }
 

@@ -59,8 +59,12 @@ Task<void> RecordingFlow::recordFullScreen() {
     }
     state.overlayChrome = false;
     co_await app_.showWindow();
+    if (!alive) {
+        co_return;
+    }
+    co_await window.focus();
     if (alive) {
-        co_await window.focus();
+        startScreen();
     }
 }
 
@@ -69,7 +73,17 @@ Task<void> RecordingFlow::beginRecording(QRectF area) {
     app_.capture().discardCapture();
     state.recordRegion = area;
     app_.switchTo(View::recording);
+    const AliveGuard::Watch alive = alive_.watch();
     co_await makeWindowSeeThrough();
+    if (alive) {
+        startScreen();
+    }
+}
+
+void RecordingFlow::startScreen() {
+    if (screen_ && app_.state().view == View::recording) {
+        screen_->start();
+    }
 }
 
 Task<void> RecordingFlow::makeWindowSeeThrough() {

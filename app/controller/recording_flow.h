@@ -48,6 +48,8 @@ public:
 
 private:
     Task<void> makeWindowSeeThrough();
+    // Counts down and starts the recorder, once the window is what the recording needs.
+    void startScreen();
     Task<void> showErrorAtHome(std::string error);
 
     AppController& app_;

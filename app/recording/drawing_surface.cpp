@@ -48,6 +48,17 @@ void DrawingSurface::mouseMoveEvent(QMouseEvent* event) {
     editor_.dragUpdate(toWindow(at));
 }
 
+void DrawingSurface::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden mid-drag (Escape dropped the tool): the release will not come here, so the line
+    // drawn so far is kept rather than left half-drawn.
+    if (pressed_ && dragging_) {
+        editor_.dragEnd();
+    }
+    pressed_ = false;
+    dragging_ = false;
+}
+
 void DrawingSurface::mouseReleaseEvent(QMouseEvent* event) {
     if (!pressed_ || event->button() != Qt::LeftButton) {
         return;

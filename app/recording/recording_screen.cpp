@@ -42,11 +42,21 @@ RecordingScreen::~RecordingScreen() {
 }
 
 void RecordingScreen::start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
     runCountdown().detach();
 }
 
 QRectF RecordingScreen::region() const {
-    return inputs_.region.value_or(QRectF(QPointF(0, 0), QSizeF(size())));
+    if (inputs_.region) {
+        return *inputs_.region;
+    }
+    // The whole window, which the screen fills once laid out; asking the window itself also
+    // holds before that.
+    const QWidget* top = window();
+    return QRectF(QPointF(mapFrom(top, QPoint(0, 0))), QSizeF(top->size()));
 }
 
 QString RecordingScreen::timeText() const {

@@ -60,7 +60,7 @@ public:
                     QWidget* parent = nullptr);
     ~RecordingScreen() override;
 
-    // Starts the countdown, then the recorder; not waited for.
+    // Starts the countdown, then the recorder; not waited for. Once only.
     void start();
     Task<void> togglePause();
     // Ends the countdown or the recording; the owner waits for it when the program quits.
@@ -98,6 +98,7 @@ private:
     Inputs inputs_;
     Services services_;
     AnnotationEditor editor_;
+    bool started_ = false;
     Stage stage_ = Stage::countdown;
     int countdownValue_ = 3;
     std::string recordingPath_;

@@ -459,6 +459,25 @@ TEST_F(RecordingScreenTest, TheDrawingSurfaceCoversTheAreaOnlyWhileRecordingWith
     EXPECT_FALSE(surface.isVisible()) << "stopping";
 }
 
+TEST_F(RecordingScreenTest, EscapeInTheMiddleOfADrawingKeepsTheLineDrawnSoFar) {
+    makeScreen(0);
+    screen->start();
+    ASSERT_EQ(screen->stage(), RecordingScreen::Stage::recording);
+    screen->editor().pickPen(false);
+    DrawingSurface& surface = *screen->drawingSurface();
+    QTest::mousePress(&surface, Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::mouseMove(&surface, QPoint(40, 30));
+    QTest::mouseMove(&surface, QPoint(90, 60));
+    ASSERT_TRUE(screen->editor().draft().has_value());
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(surface.isVisible());
+    EXPECT_FALSE(screen->editor().draft().has_value()) << "a half-drawn line left behind";
+    EXPECT_EQ(screen->editor().annotations().size(), 1u);
+    // The button comes up later over the desktop: nothing more happens.
+    QTest::mouseRelease(&surface, Qt::LeftButton, {}, QPoint(90, 60));
+    EXPECT_EQ(screen->editor().annotations().size(), 1u);
+}
+
 TEST_F(RecordingScreenTest, TapsOnTheDrawingSurfacePlaceStampsAndAskedTextAtWindowPoints) {
     struct Case {
         const char* name;
