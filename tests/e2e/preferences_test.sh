@@ -19,7 +19,7 @@ held=0
 
 echo "e2e: Preferences… opens the 460 × 250 window"
 open_menu
-pick 3
+pick 5
 wait_for 5 window_shown || fail "Preferences… did not show the window"
 window=$(main_window)
 [ "$(size_of "$window")" = 460x250 ] || fail "the preferences window is $(size_of "$window")"

@@ -21,7 +21,7 @@ held=0
 
 echo "e2e: right click opens the menu, About Pictavo… opens the window"
 open_menu
-pick 4
+pick 6
 wait_for 5 window_shown || fail "About did not show the window"
 [ "$(size_of "$(main_window)")" = 480x460 ] || fail "About window is $(size_of "$(main_window)")"
 
@@ -35,7 +35,7 @@ wait_for 5 window_shown || fail "the second launch did not bring the window forw
 
 echo "e2e: Quit Pictavo ends the program with status 0"
 open_menu
-pick 5
+pick 7
 for _ in $(seq 50); do kill -0 "$pictavo_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pictavo_pid" 2>/dev/null && fail "Quit did not end the program"
 wait "$pictavo_pid" || fail "Quit ended with status $?"
@@ -49,6 +49,6 @@ start_pictavo
 wait_for 15 window_shown || fail "the conflict did not open the window"
 [ "$(size_of "$(main_window)")" = 480x460 ] || fail "conflict window is $(size_of "$(main_window)")"
 open_menu
-pick 5
+pick 7
 wait "$pictavo_pid" || fail "Quit after the conflict ended with status $?"
 echo "e2e: passed"
