@@ -15,6 +15,13 @@ namespace pictavo {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// How far the dashed frame (3 px out, 2 px wide, antialiased) reaches beyond the area.
+constexpr int kFrameReach = 6;
+
+}  // namespace
+
 RecordingScreen::RecordingScreen(const PictavoPalette& palette, Inputs inputs, Services services,
                                  QWidget* parent)
     : ThemedWidget(palette, parent),
@@ -114,7 +121,7 @@ Task<void> RecordingScreen::runCountdown() {
 
 void RecordingScreen::startTicker() {
     ticker_ = services_.scheduler.callAfter(kTick, [this] {
-        refresh();
+        refreshControls();
         startTicker();
     });
 }
@@ -212,6 +219,28 @@ void RecordingScreen::editorChanged() {
 }
 
 void RecordingScreen::refresh() {
+    refreshControls();
+    const QRectF area = region();
+    if (toolbar_) {
+        toolbar_->setGeometry(rect());
+        toolbar_->setState(annotationToolbarState(editor_, area, QSizeF(size()), true));
+    }
+    const bool drawing = stage_ == Stage::recording && editor_.tool().has_value();
+    surface_->setGeometry(area.toAlignedRect());
+    surface_->setVisible(drawing);
+    surface_->updateCursor();
+    if (drawing) {
+        surface_->raise();
+        controls_->raise();
+        if (toolbar_) {
+            toolbar_->raise();
+        }
+    }
+    // The frame, the marks and the countdown; the bars repaint themselves.
+    update(area.adjusted(-kFrameReach, -kFrameReach, kFrameReach, kFrameReach).toAlignedRect());
+}
+
+void RecordingScreen::refreshControls() {
     using Status = RecordingControlsBar::Status;
     const bool recording = stage_ == Stage::recording;
     QString description;
@@ -229,22 +258,6 @@ void RecordingScreen::refresh() {
                          .description = description});
     const QRectF area = region();
     controls_->move(RecordingControlsBar::placement(area, QSizeF(size())).toPoint());
-    if (toolbar_) {
-        toolbar_->setGeometry(rect());
-        toolbar_->setState(annotationToolbarState(editor_, area, QSizeF(size()), true));
-    }
-    const bool drawing = recording && editor_.tool().has_value();
-    surface_->setGeometry(area.toAlignedRect());
-    surface_->setVisible(drawing);
-    surface_->updateCursor();
-    if (drawing) {
-        surface_->raise();
-        controls_->raise();
-        if (toolbar_) {
-            toolbar_->raise();
-        }
-    }
-    update();
     scheduleHitSync();
 }
 

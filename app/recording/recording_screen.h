@@ -88,7 +88,9 @@ private:
     Task<void> addText(QPointF at);
     void setStage(Stage stage);
     void editorChanged();
+    // Everything the state shows; refreshControls only the controls bar (the ticking time).
     void refresh();
+    void refreshControls();
     void scheduleHitSync();
     void syncHitAreas();
     QRectF toWindow(const QRect& local, const QWidget* from) const;
