@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A new user changes the capture shortcut: the tray's "Preferences…" opens the small window, a
-# click on the shortcut field and Ctrl+Alt+K record the new shortcut, which is saved and held at
-# once, while the old one is let go.
+# A new user changes the capture shortcut: with a recorder present, the tray's "Preferences…"
+# opens the full settings window. A click on the capture shortcut's Record link on its first page
+# and Ctrl+Alt+K record the new shortcut into the window's draft, which stays unsaved until the
+# Save button stores it; then the new shortcut is held and the old one let go.
 set -euo pipefail
 pictavo=$1
 probe=$2
@@ -17,17 +18,26 @@ held=0
 "$probe" try $S $CTRL_SHIFT || held=$?
 [ $held -eq 3 ] || fail "Ctrl+Shift+S is not held at start (probe answered $held)"
 
-echo "e2e: Preferences… opens the 460 × 250 window"
+echo "e2e: Preferences… opens the 720 × 640 settings window"
 open_menu
 pick 5
 wait_for 5 window_shown || fail "Preferences… did not show the window"
 window=$(main_window)
-[ "$(size_of "$window")" = 460x250 ] || fail "the preferences window is $(size_of "$window")"
+[ "$(size_of "$window")" = 720x640 ] || fail "the settings window is $(size_of "$window")"
+# Clicks go to points of the window's own area (mousemove --window), counted from its top left
+# for what stacks down the page and from its right edge for what the layouts push to the right.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The General page stacks the theme row, then the hotkey card: five presets, a divider and the
+# custom row, whose middle is 437 px down; its Record link ends 10 px inside the card, whose edge
+# is 28 px from the window's right.
+RECORD_X=$((WIDTH - 72)) RECORD_Y=437
+# Save is the pill at the right end of the 48-px top bar, inside a 6-px gap and the 51 px kept for
+# its shadow; the room kept above it (37 px) leaves only its top inside the bar.
+SAVE_X=$((WIDTH - 89)) SAVE_Y=42
 
-echo "e2e: a click on the shortcut field, then Ctrl+Alt+K"
-# The field sits at the right of the first row, left of the clear button.
+echo "e2e: a click on the capture shortcut's Record link, then Ctrl+Alt+K"
 sleep 0.5
-xdotool mousemove --window "$window" 326 94 click 1
+xdotool mousemove --window "$window" $RECORD_X $RECORD_Y click 1
 sleep 0.8
 # The modifiers stay down while K goes down and up, as a person's fingers would.
 xdotool keydown Control_L Alt_L
@@ -35,7 +45,12 @@ sleep 0.2
 xdotool key k
 sleep 0.3
 xdotool keyup Alt_L Control_L
-wait_for 5 test -e "$settings" || fail "nothing was saved"
+
+echo "e2e: the new shortcut waits in the draft until Save"
+sleep 1
+! grep -qs '"custom"' "$settings" || fail "the shortcut was saved before Save: $(cat "$settings")"
+xdotool mousemove --window "$window" $SAVE_X $SAVE_Y click 1
+wait_for 5 test -e "$settings" || fail "Save stored nothing"
 wait_for 5 grep -q '"custom"' "$settings" || fail "the shortcut was not saved: $(cat "$settings")"
 python3 - "$settings" <<'PY' || fail "settings.json does not hold Ctrl+Alt+K: $(cat "$settings")"
 import json, sys
