@@ -140,4 +140,22 @@ IFS=, read -r width height < <(ffprobe -v error -select_streams v:0 \
 duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file")
 python3 -c "import sys; assert float(sys.argv[1]) > 0.5" "$duration" ||
     fail "the full-screen video lasts $duration"
+if [ "$compositor" = none ]; then
+    echo "e2e[$compositor]: SIGTERM during a recording finishes the file, then ends"
+    before=$file
+    start_pictavo
+    wait_for 15 icon_embedded || fail "the tray icon did not embed again"
+    open_menu
+    pick 3
+    sleep 5
+    kill -TERM "$pictavo_pid"
+    for _ in $(seq 100); do kill -0 "$pictavo_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pictavo_pid" 2>/dev/null && fail "SIGTERM did not end the program"
+    wait "$pictavo_pid" || fail "SIGTERM ended with status $?"
+    file=$(newest_video)
+    [ "$file" != "$before" ] || fail "the recording ended by SIGTERM left no file"
+    duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file")
+    python3 -c "import sys; assert float(sys.argv[1]) > 0.5" "$duration" ||
+        fail "the video ended by SIGTERM lasts $duration"
+fi
 echo "e2e[$compositor]: passed"
