@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/annotation/annotation_painter.h"
 #include "core/util/log.h"
@@ -44,23 +43,23 @@ std::vector<std::uint8_t> LiveOverlayPush::render(const AnnotationList& annotati
     if (size.isEmpty()) {
         return {};
     }
-    QImage image(size, QImage::Format_RGBA8888_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size.width() / area.width(), size.height() / area.height());
-        painter.translate(-area.topLeft());
-        for (const auto& annotation : annotations) {
-            AnnotationPainter::paintAnnotation(painter, *annotation);
-        }
-        if (draft) {
-            AnnotationPainter::paintAnnotation(painter, *draft);
-        }
+    // Painted straight into the bytes that go to the recorder: at full screen they are 8 MB
+    // about twelve times a second, and every copy of them costs.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size.width()) * size.height() * 4, 0);
+    QImage image(rgba.data(), size.width(), size.height(), size.width() * 4,
+                 QImage::Format_RGBA8888_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size.width() / area.width(), size.height() / area.height());
+    painter.translate(-area.topLeft());
+    for (const auto& annotation : annotations) {
+        AnnotationPainter::paintAnnotation(painter, *annotation);
     }
-    // Four bytes per pixel keep every row aligned, so the rows are contiguous.
-    const auto* bits = image.constBits();
-    return {bits, bits + image.sizeInBytes()};
+    if (draft) {
+        AnnotationPainter::paintAnnotation(painter, *draft);
+    }
+    painter.end();
+    return rgba;
 }
 
 Task<void> LiveOverlayPush::push() {
