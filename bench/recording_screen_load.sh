@@ -7,6 +7,7 @@
 # Run inside an X session with a tray and a sound server:
 #   scripts/with-x-session.sh scripts/with-pulse-session.sh bench/recording_screen_load.sh \
 #       build/host/pictavo build/bench/recording_load [seconds]
+# (an empty second argument leaves the recorder alone out).
 set -euo pipefail
 pictavo=$1
 recording_load=$2
@@ -81,5 +82,7 @@ measure() {
 
 measure none
 measure picom
-echo "the recorder alone, nothing on screen:"
-"$recording_load" "$seconds" 2>&1 | sed 's/^/  /'
+if [ -n "$recording_load" ]; then
+    echo "the recorder alone, nothing on screen:"
+    "$recording_load" "$seconds" 2>&1 | sed 's/^/  /'
+fi
