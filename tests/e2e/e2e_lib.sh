@@ -47,6 +47,18 @@ pick() {
     for _ in $(seq "$1"); do xdotool key Down; sleep 0.05; done
     xdotool key Return
 }
+# drag_through X,Y X,Y...: the button goes down at the first point and up at the last.
+drag_through() {
+    local first=$1 point
+    shift
+    xdotool mousemove "${first%,*}" "${first#*,}" mousedown 1
+    for point in "$@"; do
+        sleep 0.05
+        xdotool mousemove "${point%,*}" "${point#*,}"
+    done
+    sleep 0.05
+    xdotool mouseup 1
+}
 start_pictavo() {
     "$pictavo" >"$work/pictavo.log" 2>&1 &
     pictavo_pid=$!

@@ -36,17 +36,6 @@ echo "#3366CC" >"$work/colour"
 pids+=($!)
 sleep 1
 look() { "$probe" grab "$work/now.png"; }
-drag_through() {
-    local first=$1 point
-    shift
-    xdotool mousemove "${first%,*}" "${first#*,}" mousedown 1
-    for point in "$@"; do
-        sleep 0.05
-        xdotool mousemove "${point%,*}" "${point#*,}"
-    done
-    sleep 0.05
-    xdotool mouseup 1
-}
 covers_screen() { local w; w=$(main_window); [ -n "$w" ] && [ "$(size_of "$w")" = 1920x1080 ]; }
 newest_video() { ls -t "$videos"/*.mp4 2>/dev/null | head -n1; }
 

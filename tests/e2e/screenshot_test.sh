@@ -46,18 +46,6 @@ capture() {
     wait_for 5 changed_from "$work/screen.png" 1000 800 || fail "the overlay did not dim the screen"
     cp "$work/now.png" "$work/overlay.png"
 }
-# drag_through X,Y X,Y...: the button goes down at the first point and up at the last.
-drag_through() {
-    local first=$1 point
-    shift
-    xdotool mousemove "${first%,*}" "${first#*,}" mousedown 1
-    for point in "$@"; do
-        sleep 0.05
-        xdotool mousemove "${point%,*}" "${point#*,}"
-    done
-    sleep 0.05
-    xdotool mouseup 1
-}
 select_and_draw() {
     # A hand moves in steps; the toolkit would merge moves sent all at once.
     drag_through 90,100 100,100 250,200 400,300

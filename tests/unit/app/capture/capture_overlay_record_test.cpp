@@ -10,6 +10,8 @@
 #include "support/fake_facilities.h"
 #include "unit/app/look_test_support.h"
 
+#include "unit/app/capture/overlay_pointer.h"
+
 namespace pictavo {
 namespace {
 
@@ -45,20 +47,8 @@ protected:
         QApplication::setActiveWindow(screen.get());
     }
 
-    // A drag that the toolkit recognises at `from`, as in the overlay's other tests.
-    void drag(QPoint from, QPoint to) {
-        const QPoint before = from - QPoint(QApplication::startDragDistance(), 0);
-        QTest::mousePress(screen.get(), Qt::LeftButton, {}, before);
-        QTest::mouseMove(screen.get(), from);
-        QTest::mouseMove(screen.get(), to);
-        QTest::mouseRelease(screen.get(), Qt::LeftButton, {}, to);
-    }
-    void stroke(QPoint from, QPoint to) {
-        QTest::mousePress(screen.get(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(screen.get(), (from + to) / 2);
-        QTest::mouseMove(screen.get(), to);
-        QTest::mouseRelease(screen.get(), Qt::LeftButton, {}, to);
-    }
+    void drag(QPoint from, QPoint to) { app_test::dragRecognisedAt(*screen, from, to); }
+    void stroke(QPoint from, QPoint to) { app_test::strokeOn(*screen, from, to); }
     static void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }

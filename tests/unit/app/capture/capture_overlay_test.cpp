@@ -11,6 +11,8 @@
 #include "support/fake_facilities.h"
 #include "unit/app/look_test_support.h"
 
+#include "unit/app/capture/overlay_pointer.h"
+
 namespace pictavo {
 namespace {
 
@@ -51,22 +53,9 @@ protected:
         QApplication::setActiveWindow(screen.get());
     }
 
-    // A drag that the toolkit recognises at `from` (it starts a threshold before it).
-    void drag(QPoint from, QPoint to) {
-        const QPoint before = from - QPoint(QApplication::startDragDistance(), 0);
-        QTest::mousePress(screen.get(), Qt::LeftButton, {}, before);
-        QTest::mouseMove(screen.get(), from);
-        QTest::mouseMove(screen.get(), (from + to) / 2);
-        QTest::mouseMove(screen.get(), to);
-        QTest::mouseRelease(screen.get(), Qt::LeftButton, {}, to);
-    }
+    void drag(QPoint from, QPoint to) { app_test::dragRecognisedAt(*screen, from, to); }
     // A drag inside the selection, which starts where the button went down.
-    void stroke(QPoint from, QPoint to) {
-        QTest::mousePress(screen.get(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(screen.get(), (from + to) / 2);
-        QTest::mouseMove(screen.get(), to);
-        QTest::mouseRelease(screen.get(), Qt::LeftButton, {}, to);
-    }
+    void stroke(QPoint from, QPoint to) { app_test::strokeOn(*screen, from, to); }
     void click(QPoint at) { QTest::mouseClick(screen.get(), Qt::LeftButton, {}, at); }
     void select() { drag({100, 100}, {400, 300}); }
     void runFrame() { QTest::qWait(20); }
