@@ -38,7 +38,6 @@ public:
     // Something changed (also a mere tool or panel change): push within 80 ms.
     void changed();
     bool pushing() const { return pushing_; }
-    bool pending() const { return timerPending_; }
 
     // The pixel size of the image for an area at a pixel ratio: the ratio, lowered so the width
     // stays within kMaxWidth; halves round away from zero.

@@ -20,16 +20,17 @@ constexpr QRgb kPausedAmber = 0xFFFFB454;
 RecordingControlsBar::RecordingControlsBar(const PictavoPalette& palette,
                                            std::function<void()> onTogglePause,
                                            std::function<void()> onStop, QWidget* parent)
-    : GlassContainer(palette, Options{.radius = 24, .inset = std::nullopt}, parent),
-      onTogglePause_(std::move(onTogglePause)) {
-    row_ = new QWidget;
-    row_->setAttribute(Qt::WA_TranslucentBackground);
-    row_->setFixedSize(static_cast<int>(kRowWidth), static_cast<int>(kRowHeight));
-    auto* layout = new QHBoxLayout(row_);
+    : GlassContainer(palette, Options{.radius = 24, .inset = std::nullopt}, parent) {
+    auto* row = new QWidget;
+    row->setAttribute(Qt::WA_TranslucentBackground);
+    row->setFixedSize(static_cast<int>(kRowWidth), static_cast<int>(kRowHeight));
+    auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 0, 6, 0);
     layout->setSpacing(0);
     status_ = new RecordingStatus(palette);
     layout->addWidget(status_, 1);
+    pause_ = new IconButton(palette, pauseOptions(false), std::move(onTogglePause));
+    layout->addWidget(pause_);
     stop_ = new DiscButton(palette,
                            DiscButton::Options{.icon = icons::stop,
                                                .iconSize = 20,
@@ -37,37 +38,22 @@ RecordingControlsBar::RecordingControlsBar(const PictavoPalette& palette,
                                                .tooltip = QStringLiteral("Stop and save")},
                            std::move(onStop));
     layout->addWidget(stop_);
-    setChild(row_);
-    setFixedSize(row_->size());
-    rebuildPauseButton();
+    setChild(row);
+    setFixedSize(row->size());
     setState(state_);
 }
 
-void RecordingControlsBar::rebuildPauseButton() {
-    const bool paused = state_.status == Status::paused;
-    if (pause_) {
-        pause_->deleteLater();
-    }
-    pause_ = new IconButton(
-        pictavoPalette(),
-        IconButton::Options{.icon = paused ? icons::playArrow : icons::pause,
-                            .iconSize = 22,
-                            .tooltip = paused ? QStringLiteral("Resume") : QStringLiteral("Pause")},
-        [this] {
-            if (onTogglePause_) {
-                onTogglePause_();
-            }
-        },
-        row_);
-    auto* layout = static_cast<QHBoxLayout*>(row_->layout());
-    layout->insertWidget(layout->indexOf(stop_), pause_);
+IconButton::Options RecordingControlsBar::pauseOptions(bool paused) {
+    return {.icon = paused ? icons::playArrow : icons::pause,
+            .iconSize = 22,
+            .tooltip = paused ? QStringLiteral("Resume") : QStringLiteral("Pause")};
 }
 
 void RecordingControlsBar::setState(const State& state) {
     const bool pauseChanged = (state.status == Status::paused) != (state_.status == Status::paused);
     state_ = state;
     if (pauseChanged) {
-        rebuildPauseButton();
+        pause_->setOptions(pauseOptions(state_.status == Status::paused));
     }
     pause_->setEnabled(state_.status != Status::starting);
     QColor dot;  // muted while starting or stopping

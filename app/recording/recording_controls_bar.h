@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointF>
-#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <functional>
@@ -48,13 +47,11 @@ public:
     DiscButton* stopButton() const { return stop_; }
 
 private:
-    void rebuildPauseButton();
+    static IconButton::Options pauseOptions(bool paused);
 
     State state_;
-    std::function<void()> onTogglePause_;
-    QWidget* row_ = nullptr;
     RecordingStatus* status_ = nullptr;
-    QPointer<IconButton> pause_;
+    IconButton* pause_ = nullptr;
     DiscButton* stop_ = nullptr;
 };
 

@@ -24,7 +24,6 @@ public:
             running_ = false;
         }
     }
-    bool running() const { return running_; }
     std::chrono::milliseconds elapsed() const {
         return running_ ? banked_ + (scheduler_.now() - startedAt_) : banked_;
     }
