@@ -222,7 +222,6 @@ void RecordingScreen::refresh() {
     refreshControls();
     const QRectF area = region();
     if (toolbar_) {
-        toolbar_->setGeometry(rect());
         toolbar_->setState(annotationToolbarState(editor_, area, QSizeF(size()), true));
     }
     const bool drawing = stage_ == Stage::recording && editor_.tool().has_value();
@@ -312,6 +311,9 @@ void RecordingScreen::keyPressEvent(QKeyEvent* event) {
 
 void RecordingScreen::resizeEvent(QResizeEvent* event) {
     ThemedWidget::resizeEvent(event);
+    if (toolbar_) {
+        toolbar_->setGeometry(rect());
+    }
     refresh();
 }
 

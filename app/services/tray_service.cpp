@@ -55,12 +55,12 @@ const std::vector<TrayMenuItem>& TrayService::menuItems(bool withRecording) {
         {"exit", "Quit Pictavo"},
     };
     // Recording right after the screenshot, where the desktop's users look for it.
-    static const std::vector<TrayMenuItem> recordingItems = {
-        {kCaptureItem, "Take screenshot"},  {"record_area", "Record area\u2026"},
-        {"record_screen", "Record screen"}, {"sign_in", "Sign In\u2026"},
-        {"options", "Preferences\u2026"},   {"about", "About Pictavo\u2026"},
-        {"exit", "Quit Pictavo"},
-    };
+    static const std::vector<TrayMenuItem> recordingItems = [] {
+        std::vector<TrayMenuItem> all = items;
+        all.insert(all.begin() + 1,
+                   {{"record_area", "Record area\u2026"}, {"record_screen", "Record screen"}});
+        return all;
+    }();
     return withRecording ? recordingItems : items;
 }
 
