@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <algorithm>
 
-#include "app/components/buttons/disc_button.h"
 #include "app/components/buttons/icon_button.h"
 #include "app/recording/recording_status.h"
 #include "app/theme/icons.h"
@@ -31,11 +30,13 @@ RecordingControlsBar::RecordingControlsBar(const PictavoPalette& palette,
     layout->addWidget(status_, 1);
     pause_ = new IconButton(palette, pauseOptions(false), std::move(onTogglePause));
     layout->addWidget(pause_);
-    stop_ = new DiscButton(palette,
-                           DiscButton::Options{.icon = icons::stop,
+    stop_ = new IconButton(palette,
+                           IconButton::Options{.icon = icons::stop,
                                                .iconSize = 20,
+                                               .tooltip = QStringLiteral("Stop and save"),
+                                               .diameter = 36,
                                                .fill = QColor::fromRgba(kRecordingRed),
-                                               .tooltip = QStringLiteral("Stop and save")},
+                                               .iconColor = Qt::white},
                            std::move(onStop));
     layout->addWidget(stop_);
     setChild(row);

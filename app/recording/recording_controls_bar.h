@@ -10,7 +10,6 @@
 
 namespace pictavo {
 
-class DiscButton;
 class RecordingStatus;
 
 // The small floating bar of a recording: a status dot, the elapsed time (or "Starting…"), pause
@@ -44,7 +43,7 @@ public:
 
     RecordingStatus* status() const { return status_; }
     IconButton* pauseButton() const { return pause_; }
-    DiscButton* stopButton() const { return stop_; }
+    IconButton* stopButton() const { return stop_; }
 
 private:
     static IconButton::Options pauseOptions(bool paused);
@@ -52,7 +51,7 @@ private:
     State state_;
     RecordingStatus* status_ = nullptr;
     IconButton* pause_ = nullptr;
-    DiscButton* stop_ = nullptr;
+    IconButton* stop_ = nullptr;
 };
 
 }  // namespace pictavo

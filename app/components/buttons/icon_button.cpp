@@ -36,15 +36,16 @@ QPainterPath IconButton::inkShape() const {
 }
 
 QColor IconButton::inkColor() const {
-    return colorFor(pictavoPalette(), options_.color);
+    return options_.iconColor.isValid() ? options_.iconColor
+                                        : colorFor(pictavoPalette(), options_.color);
 }
 
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF c = circle();
-    if (options_.look == Look::outlinedCircle) {
-        painter.setBrush(pictavoPalette().subtleFill());
+    if (options_.fill.isValid() || options_.look == Look::outlinedCircle) {
+        painter.setBrush(options_.fill.isValid() ? options_.fill : pictavoPalette().subtleFill());
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(c);
     }
@@ -54,7 +55,7 @@ void IconButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(pictavoPalette().outline(), 1));
         painter.drawEllipse(c.adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    QColor color = colorFor(pictavoPalette(), options_.color);
+    QColor color = inkColor();
     if (!isEnabled()) {
         // The toolkit's disabled icon: the same colour at 38 %.
         color.setAlphaF(color.alphaF() * 0.38);

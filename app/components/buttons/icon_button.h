@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <functional>
 
 #include "app/components/buttons/ink_button.h"
@@ -8,7 +9,9 @@ namespace pictavo {
 
 // A round icon button. `standard`: the toolkit's icon button (a 40 × 40 circle that shows only
 // its ink). `outlinedCircle`: a circle filled with `subtleFill` with a 1-px `outline` border (the
-// home screen's "Change shortcut" button). Colours are palette roles, so they follow the theme.
+// home screen's "Change shortcut" button). Colours are palette roles, so they follow the theme,
+// unless a fixed `fill` and `iconColor` are given (the red stop button of a recording, which
+// means the same in both themes).
 class IconButton : public InkButton {
     Q_OBJECT
 
@@ -23,6 +26,9 @@ public:
         Look look = Look::standard;
         // Diameter of the circle.
         int diameter = 40;
+        // When valid: the circle filled with this colour, and the icon in `iconColor`.
+        QColor fill{};
+        QColor iconColor{};
     };
 
     IconButton(const PictavoPalette& palette, Options options,
