@@ -386,10 +386,10 @@ TEST_F(SettingsServiceTest, KilledAtRandomMomentsTheFileAlwaysHoldsOneWholeRecor
         const auto loaded = tryParseSettingsText(readFile(file_));
         ASSERT_TRUE(loaded) << "round " << round << ": the file is not one whole record";
         EXPECT_TRUE(std::find(records.begin(), records.end(), *loaded) != records.end());
-        // At most the one temporary file of the killed writer: each successful save removes
-        // those of earlier dead writers.
+        // At most the temporary files of two dead writers: this one's and, when it died during
+        // its first save, the previous round's, which only a completed save removes.
         const auto names = listFolder(folder_);
-        EXPECT_LE(names.size(), 2u);
+        EXPECT_LE(names.size(), 3u);
         leftoversSeen += static_cast<int>(names.size()) - 1;
     }
     std::printf("[          ] %d of %d kills left a temporary file\n", leftoversSeen, kRounds);
