@@ -34,9 +34,14 @@ void AppController::start() {
     f.window.setCloseHandler([this] { runDetached(onWindowClose()); });
     f.tray.setIconEventHandler([this](TrayIconEvent event) {
         // A left click takes a screenshot and a right click opens the menu, as the help screen
-        // promises; releases do nothing.
+        // promises; releases do nothing. While recording, the left click is the way to stop a
+        // recording that nothing on screen shows.
         if (event == TrayIconEvent::leftPressed) {
-            capture_.captureRegion();
+            if (recording_.active()) {
+                recording_.stopRecording();
+            } else {
+                capture_.captureRegion();
+            }
         } else if (event == TrayIconEvent::rightPressed) {
             runDetached(deps_.trayService.showMenu());
         }
@@ -90,7 +95,7 @@ Task<void> AppController::bootstrap() {
 }
 
 Task<void> AppController::openWindow(View view) {
-    if (state_.view == View::recording) {
+    if (state_.view == View::recording || recording_.active()) {
         co_return;  // a running recording keeps the window
     }
     const AliveGuard::Watch alive = alive_.watch();
@@ -180,7 +185,7 @@ Task<void> AppController::minimizeToTray() {
 }
 
 Task<void> AppController::onWindowClose() {
-    if (state_.view == View::recording) {
+    if (state_.view == View::recording || recording_.active()) {
         co_return;
     }
     const AliveGuard::Watch alive = alive_.watch();

@@ -170,31 +170,20 @@ ViewScreen coveringScreen(AppController&, const PictavoPalette&) {
 }
 
 ViewScreen recordingScreen(AppController& app, const PictavoPalette& palette) {
+    RecordingSession* const session = app.recording().session();
+    if (!session) {
+        return blackScreen();
+    }
     const AppController::Dependencies& deps = app.dependencies();
-    RecordingFlow& flow = app.recording();
-    RecordingScreen::Inputs inputs{
-        .region = app.state().recordRegion,
-        .settings = app.settings().recording(),
-        .onDone =
-            [&flow](std::string path) { runDetached(flow.endRecording(std::move(path), "")); },
-        .onError =
-            [&flow](std::string message) {
-                runDetached(flow.endRecording(std::nullopt, std::move(message)));
-            },
-        .onWarning =
-            [&deps](std::string message) {
-                deps.facilities.notifications.notify("Pictavo", std::move(message));
-            },
-    };
     RecordingScreen::Services services{
+        .session = *session,
         .recorder = deps.recorderService,
         .scheduler = deps.facilities.scheduler,
         .askText = [&deps] { return deps.dialogs.askAnnotationText(); },
     };
-    auto screen = std::make_unique<RecordingScreen>(palette, std::move(inputs), services);
+    auto screen =
+        std::make_unique<RecordingScreen>(palette, app.state().recordRegion, std::move(services));
     screen->resize(app.widget().size());
-    // The flow starts it once the window covers the screen.
-    flow.attach(screen.get());
     return {std::move(screen), {}};
 }
 

@@ -35,6 +35,14 @@ void CaptureFlow::captureRegion() {
     runDetached(captureRegion(false, false));
 }
 
+void CaptureFlow::quickOverlayShortcutPressed() {
+    if (app_.state().view == View::overlay) {
+        runDetached(closeCapture());
+    } else {
+        runDetached(captureRegion(true, false));
+    }
+}
+
 Task<void> CaptureFlow::captureRegion(bool overlay, bool record) {
     AppState& state = app_.state();
     if (state.view == View::overlay && state.capturedImage && !overlay) {
@@ -47,7 +55,7 @@ Task<void> CaptureFlow::captureRegion(bool overlay, bool record) {
         co_return;
     }
     if (state.busy || state.view == View::capture || state.view == View::recording ||
-        state.view == View::overlay) {
+        state.view == View::overlay || app_.recording().active()) {
         co_return;
     }
     if ((overlay || record) && !app_.recorderAvailable()) {

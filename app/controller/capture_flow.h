@@ -21,6 +21,8 @@ public:
 
     // What the tray, the home screen and the capture shortcut start: a plain screenshot.
     void captureRegion();
+    // The quick overlay's shortcut opens it, and closes it when it is shown.
+    void quickOverlayShortcutPressed();
     // `overlay` opens the quick overlay instead of the capture overlay; `record` chooses an area
     // to record. Both need a recorder.
     Task<void> captureRegion(bool overlay, bool record);

@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "app/controller/app_controller.h"
-#include "app/recording/recording_screen.h"
+#include "app/controller/run_detached.h"
+#include "app/recording/recording_session.h"
+#include "app/recording/recording_time.h"
 #include "core/util/log.h"
 
 namespace pictavo {
@@ -26,14 +28,69 @@ Task<void> clearClickThrough(RecorderService& recorder) {
 
 }  // namespace
 
+RecordingFlow::RecordingFlow(AppController& app) : app_(app) {}
+
+RecordingFlow::~RecordingFlow() = default;
+
 Task<void> RecordingFlow::recordScreen() {
     co_await app_.capture().captureRegion(false, true);
 }
 
 Task<void> RecordingFlow::recordFullScreen() {
+    co_await recordWholeScreen(true, true);
+}
+
+void RecordingFlow::recordShortcutPressed() {
+    const std::chrono::milliseconds now = app_.dependencies().facilities.scheduler.now();
+    if (lastShortcutPress_ && now - *lastShortcutPress_ < kShortcutQuiet) {
+        return;
+    }
+    if (session_) {
+        // Starting, counting down or already stopping: the press that began that counts.
+        if (session_->stage() == RecordingSession::Stage::recording) {
+            lastShortcutPress_ = now;
+            stopRecording();
+        }
+        return;
+    }
+    const AppState& state = app_.state();
+    if (state.busy || state.view == View::capture || !app_.recorderAvailable()) {
+        return;
+    }
+    lastShortcutPress_ = now;
+    const RecordingSettings& settings = app_.settings().recording();
+    if (!settings.hotKeyStartsFullScreen()) {
+        runDetached(recordScreen());
+    } else if (settings.hotKeyShowsControls()) {
+        runDetached(recordWholeScreen(false, true));
+    } else {
+        runDetached(recordWithNothingShown());
+    }
+}
+
+void RecordingFlow::pauseShortcutPressed() {
+    togglePause();
+}
+
+void RecordingFlow::stopRecording() {
+    if (session_) {
+        runDetached(session_->stop());
+    }
+}
+
+void RecordingFlow::togglePause() {
+    if (session_ && session_->stage() == RecordingSession::Stage::recording) {
+        runDetached(session_->togglePause());
+    }
+}
+
+Task<void> RecordingFlow::recordWholeScreen(bool countdown, bool shown) {
+    if (!shown) {
+        co_await recordWithNothingShown();
+        co_return;
+    }
     AppState& state = app_.state();
-    if (state.busy || state.view == View::capture || state.view == View::recording ||
-        !app_.recorderAvailable()) {
+    if (state.busy || state.view == View::capture || session_ || !app_.recorderAvailable()) {
         co_return;
     }
     const AliveGuard::Watch alive = alive_.watch();
@@ -41,6 +98,7 @@ Task<void> RecordingFlow::recordFullScreen() {
     app_.capture().discardCapture();
     state.recordRegion.reset();
     state.recordMode = false;
+    createSession(countdown, true);
     app_.switchTo(View::recording);
     co_await makeWindowSeeThrough();
     if (!alive) {
@@ -64,26 +122,105 @@ Task<void> RecordingFlow::recordFullScreen() {
     }
     co_await window.focus();
     if (alive) {
-        startScreen();
+        startSession();
+    }
+}
+
+Task<void> RecordingFlow::recordWithNothingShown() {
+    AppState& state = app_.state();
+    if (state.busy || state.view == View::capture || session_ || !app_.recorderAvailable()) {
+        co_return;
+    }
+    const AliveGuard::Watch alive = alive_.watch();
+    state.recordRegion.reset();
+    state.recordMode = false;
+    createSession(false, false);
+    if (state.view == View::overlay) {
+        co_await app_.capture().closeCapture();
+        if (!alive) {
+            co_return;
+        }
+    }
+    // The hidden window is laid over the whole screen, so that the whole window is the whole
+    // screen; it stays unmapped, and the recorder finds nothing of ours to blend or to see.
+    co_await app_.capture().prewarmOverlay();
+    if (alive) {
+        startSession();
     }
 }
 
 Task<void> RecordingFlow::beginRecording(QRectF area) {
     AppState& state = app_.state();
+    if (session_) {
+        co_return;
+    }
     app_.capture().discardCapture();
     state.recordRegion = area;
+    createSession(true, true);
     app_.switchTo(View::recording);
     const AliveGuard::Watch alive = alive_.watch();
     co_await makeWindowSeeThrough();
     if (alive) {
-        startScreen();
+        startSession();
     }
 }
 
-void RecordingFlow::startScreen() {
-    if (screen_ && app_.state().view == View::recording) {
-        screen_->start();
+void RecordingFlow::createSession(bool countdown, bool shown) {
+    const AppController::Dependencies& deps = app_.dependencies();
+    RecordingSession::Inputs inputs{
+        .region = [this] { return recordedArea(); },
+        .settings = app_.settings().recording(),
+        .countdown = countdown,
+        .onDone = [this](std::string path) { runDetached(endRecording(std::move(path), "")); },
+        .onError =
+            [this](std::string message) {
+                runDetached(endRecording(std::nullopt, std::move(message)));
+            },
+        .onWarning =
+            [&deps](std::string message) {
+                deps.facilities.notifications.notify("Pictavo", std::move(message));
+            },
+    };
+    session_ = std::make_unique<RecordingSession>(std::move(inputs), deps.recorderService,
+                                                  deps.facilities.scheduler);
+    shown_ = shown;
+    QObject::connect(session_.get(), &RecordingSession::changed, [this] { sessionChanged(); });
+    QObject::connect(session_.get(), &RecordingSession::ticked,
+                     [this] { runDetached(showTrayState()); });
+    sessionChanged();
+}
+
+QRectF RecordingFlow::recordedArea() const {
+    const AppState& state = app_.state();
+    if (state.recordRegion) {
+        return *state.recordRegion;
     }
+    // The window fills the screen by now, shown or not.
+    return QRectF(QPointF(0, 0), QSizeF(app_.widget().window()->size()));
+}
+
+void RecordingFlow::startSession() {
+    if (session_ && (!shown_ || app_.state().view == View::recording)) {
+        session_->start();
+    }
+}
+
+void RecordingFlow::sessionChanged() {
+    runDetached(showTrayState());
+}
+
+Task<void> RecordingFlow::showTrayState() {
+    if (!session_ || session_->stage() != RecordingSession::Stage::recording) {
+        co_return;
+    }
+    std::string tooltip =
+        (session_->paused() ? "Pictavo \u2014 paused at " : "Pictavo \u2014 recording ") +
+        formatRecordingTime(session_->elapsed()).toStdString();
+    if (tooltip == trayTooltip_) {
+        co_return;
+    }
+    trayTooltip_ = tooltip;
+    co_await app_.dependencies().trayService.setTooltip(std::move(tooltip));
 }
 
 Task<void> RecordingFlow::makeWindowSeeThrough() {
@@ -97,6 +234,40 @@ Task<void> RecordingFlow::makeWindowSeeThrough() {
 
 Task<void> RecordingFlow::endRecording(std::optional<std::string> path, std::string error) {
     const AliveGuard::Watch alive = alive_.watch();
+    const bool saved = error.empty();
+    if (shown_) {
+        co_await restoreWindow(saved);
+        if (!alive) {
+            co_return;
+        }
+    } else {
+        app_.state().recordRegion.reset();
+        // The session goes below, not inside its own last call.
+        co_await delay(app_.dependencies().facilities.scheduler, 0ms);
+        if (!alive) {
+            co_return;
+        }
+    }
+    session_.reset();
+    shown_ = false;
+    const bool toldTime = !trayTooltip_.empty();
+    trayTooltip_.clear();
+    if (path) {
+        restingTooltip_ = savedTooltip(*path);
+    }
+    if (path || toldTime) {
+        co_await app_.dependencies().trayService.setTooltip(restingTooltip_);
+        if (!alive) {
+            co_return;
+        }
+    }
+    if (!saved) {
+        co_await showErrorAtHome(std::move(error));
+    }
+}
+
+Task<void> RecordingFlow::restoreWindow(bool saved) {
+    const AliveGuard::Watch alive = alive_.watch();
     const AppController::Dependencies& deps = app_.dependencies();
     WindowFacility& window = deps.facilities.window;
     RecorderService& recorder = deps.recorderService;
@@ -104,7 +275,6 @@ Task<void> RecordingFlow::endRecording(std::optional<std::string> path, std::str
     if (!alive) {
         co_return;
     }
-    const bool saved = error.empty();
     if (saved) {
         // Out of sight before it changes: the window still covers the screen, and turning it
         // opaque and back into a small window would flash over the desktop.
@@ -140,16 +310,6 @@ Task<void> RecordingFlow::endRecording(std::optional<std::string> path, std::str
         co_return;
     }
     co_await clearClickThrough(recorder);
-    if (!alive) {
-        co_return;
-    }
-    if (!saved) {
-        co_await showErrorAtHome(std::move(error));
-        co_return;
-    }
-    if (path) {
-        co_await deps.trayService.setTooltip(savedTooltip(*path));
-    }
 }
 
 Task<void> RecordingFlow::showErrorAtHome(std::string error) {
@@ -184,15 +344,10 @@ Task<void> RecordingFlow::openRecordingsFolder() {
     co_return;
 }
 
-void RecordingFlow::attach(RecordingScreen* screen) {
-    screen_ = screen;
-}
-
 Task<void> RecordingFlow::stopRunning() {
-    if (app_.state().view != View::recording || !screen_) {
-        co_return;
+    if (session_) {
+        co_await session_->stop();
     }
-    co_await screen_->stop();
 }
 
 }  // namespace pictavo

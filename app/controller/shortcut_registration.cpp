@@ -15,6 +15,7 @@ Task<bool> ShortcutRegistration::registerHotKey() {
         co_return false;
     }
     std::vector<std::string> failed;
+    bool captureRegistered = true;
     const std::optional<HotKey> hot = resolveHotKey(app_.settings());
     if (hot) {
         CaptureFlow& capture = app_.capture();
@@ -24,6 +25,7 @@ Task<bool> ShortcutRegistration::registerHotKey() {
             co_return false;
         }
         if (!registered) {
+            captureRegistered = false;
             failed.push_back(formatHotKey(hot->key, hot->modifiers));
         }
     }
@@ -31,10 +33,42 @@ Task<bool> ShortcutRegistration::registerHotKey() {
     if (!alive) {
         co_return false;
     }
-    registered_ = failed.empty();
+    if (app_.recorderAvailable()) {
+        // A copy: a save may replace the settings while this waits for the facility.
+        const RecordingSettings settings = app_.settings().recording();
+        for (const RecordingShortcut& shortcut : recordingShortcuts(settings)) {
+            const bool registered =
+                co_await shortcuts.registerHotKey(makeHotKey(shortcut.binding), shortcut.onPress);
+            if (!alive) {
+                co_return false;
+            }
+            if (!registered) {
+                failed.push_back(
+                    formatHotKey(shortcut.binding.key(), shortcut.binding.modifiers()));
+            }
+        }
+    }
+    // The home screen's warning is about the capture shortcut; the dialog names every one.
+    registered_ = captureRegistered;
     unavailable_ = std::move(failed);
     app_.update();
-    co_return registered_;
+    co_return unavailable_.empty();
+}
+
+std::vector<ShortcutRegistration::RecordingShortcut> ShortcutRegistration::recordingShortcuts(
+    const RecordingSettings& settings) const {
+    AppController& app = app_;
+    std::vector<RecordingShortcut> set;
+    const auto add = [&set](const std::optional<HotKeyBinding>& binding,
+                            std::function<void()> onPress) {
+        if (binding) {
+            set.push_back({*binding, std::move(onPress)});
+        }
+    };
+    add(settings.overlayHotKey(), [&app] { app.capture().quickOverlayShortcutPressed(); });
+    add(settings.recordHotKey(), [&app] { app.recording().recordShortcutPressed(); });
+    add(settings.pauseHotKey(), [&app] { app.recording().pauseShortcutPressed(); });
+    return set;
 }
 
 Task<void> ShortcutRegistration::warnHotKeyUnavailable() {

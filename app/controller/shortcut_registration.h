@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/models/recording_settings.h"
 #include "core/async/alive_guard.h"
 #include "core/async/task.h"
 
@@ -10,8 +12,9 @@ namespace pictavo {
 
 class AppController;
 
-// The global capture shortcut: registers the one the settings in memory ask for, shows it in the
-// tray's menu and, when another program holds it, says so in the "Shortcut unavailable" dialog.
+// The global shortcuts: registers the capture shortcut the settings in memory ask for and shows
+// it in the tray's menu, and, with a recorder, the quick overlay, record and pause shortcuts.
+// When another program holds any of them, the "Shortcut unavailable" dialog names it.
 class ShortcutRegistration {
 public:
     // `app` owns the registration and outlives it.
@@ -19,19 +22,26 @@ public:
     ShortcutRegistration(const ShortcutRegistration&) = delete;
     ShortcutRegistration& operator=(const ShortcutRegistration&) = delete;
 
-    // Drops every shortcut, then registers the capture shortcut of the current settings (none
-    // when they have none); true unless it is taken.
+    // Drops every shortcut, then registers those of the current settings; true unless one is
+    // taken.
     Task<bool> registerHotKey();
     // The dialog needs a window to stand on: a hidden one opens on the home view first. Choosing
     // "Change shortcut" opens the settings.
     Task<void> warnHotKeyUnavailable();
 
-    // The result of the last registration, which the home screen shows.
+    // Whether the capture shortcut was registered last time, which the home screen shows.
     bool registered() const { return registered_; }
     // The labels of the shortcuts that could not be registered.
     const std::vector<std::string>& unavailable() const { return unavailable_; }
 
 private:
+    struct RecordingShortcut {
+        HotKeyBinding binding;
+        std::function<void()> onPress;
+    };
+    // The recording shortcuts that are set, in a fixed order.
+    std::vector<RecordingShortcut> recordingShortcuts(const RecordingSettings& settings) const;
+
     AppController& app_;
     bool registered_ = true;
     std::vector<std::string> unavailable_;

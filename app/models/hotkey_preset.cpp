@@ -43,9 +43,6 @@ std::string newIdentifier() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
-HotKey makeHotKey(PhysicalKey key, std::vector<HotKeyModifier> modifiers) {
-    return HotKey{key, std::move(modifiers), HotKeyScope::system, newIdentifier()};
-}
 
 std::vector<HotKeyModifier> customModifiers(const AppSettings& settings) {
     std::vector<HotKeyModifier> modifiers;
@@ -102,6 +99,14 @@ std::string labelFromText(const std::string& text) {
 }
 
 }  // namespace
+
+HotKey makeHotKey(PhysicalKey key, std::vector<HotKeyModifier> modifiers) {
+    return HotKey{key, std::move(modifiers), HotKeyScope::system, newIdentifier()};
+}
+
+HotKey makeHotKey(const HotKeyBinding& binding) {
+    return makeHotKey(binding.key(), binding.modifiers());
+}
 
 // --- presets ---------------------------------------------------------------------------------
 

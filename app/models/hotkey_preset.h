@@ -36,6 +36,10 @@ struct HotKeyPreset {
 // In the order the settings screen lists them; the first is the fallback.
 const std::vector<HotKeyPreset>& hotKeyPresets();
 
+// A system-wide shortcut for the global-shortcut facility, with a fresh identifier.
+HotKey makeHotKey(PhysicalKey key, std::vector<HotKeyModifier> modifiers);
+HotKey makeHotKey(const HotKeyBinding& binding);
+
 // The capture shortcut the settings ask for; none for "none".
 std::optional<HotKey> resolveHotKey(const AppSettings& settings);
 

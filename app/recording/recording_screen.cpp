@@ -2,14 +2,12 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <cstdio>
 
 #include "app/annotation/annotation_painter.h"
 #include "app/components/toolbar/annotation_toolbar.h"
 #include "app/components/toolbar/annotation_toolbar_binding.h"
 #include "app/recording/drawing_surface.h"
 #include "app/recording/recording_time.h"
-#include "core/channel/method_channel.h"
 
 namespace pictavo {
 
@@ -22,12 +20,12 @@ constexpr int kFrameReach = 6;
 
 }  // namespace
 
-RecordingScreen::RecordingScreen(const PictavoPalette& palette, Inputs inputs, Services services,
-                                 QWidget* parent)
+RecordingScreen::RecordingScreen(const PictavoPalette& palette, std::optional<QRectF> area,
+                                 Services services, QWidget* parent)
     : ThemedWidget(palette, parent),
-      inputs_(std::move(inputs)),
+      region_(area),
       services_(std::move(services)),
-      stopwatch_(services_.scheduler),
+      session_(&services_.session),
       clickThrough_(services_.recorder),
       overlayPush_({.editor = editor_,
                     .area = [this] { return region(); },
@@ -36,29 +34,38 @@ RecordingScreen::RecordingScreen(const PictavoPalette& palette, Inputs inputs, S
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     controls_ = new RecordingControlsBar(
-        palette, [this] { togglePause().detach(); }, [this] { stop().detach(); }, this);
+        palette,
+        [this] {
+            if (session_) {
+                session_->togglePause().detach();
+            }
+        },
+        [this] {
+            if (session_) {
+                session_->stop().detach();
+            }
+        },
+        this);
     surface_ = new DrawingSurface(
         editor_, [this](QPointF at) { addText(at).detach(); }, this);
     surface_->hide();
     connect(&editor_, &AnnotationEditor::changed, this, &RecordingScreen::editorChanged);
-    refresh();
+    connect(session_, &RecordingSession::changed, this, &RecordingScreen::sessionChanged);
+    connect(session_, &RecordingSession::ticked, this, &RecordingScreen::refreshControls);
+    sessionChanged();
 }
 
 RecordingScreen::~RecordingScreen() {
     disconnect(&editor_, nullptr, this, nullptr);
 }
 
-void RecordingScreen::start() {
-    if (started_) {
-        return;
-    }
-    started_ = true;
-    runCountdown().detach();
+RecordingScreen::Stage RecordingScreen::stage() const {
+    return session_ ? session_->stage() : Stage::stopping;
 }
 
 QRectF RecordingScreen::region() const {
-    if (inputs_.region) {
-        return *inputs_.region;
+    if (region_) {
+        return *region_;
     }
     // The whole window, which the screen fills once laid out; asking the window itself also
     // holds before that.
@@ -67,120 +74,7 @@ QRectF RecordingScreen::region() const {
 }
 
 QString RecordingScreen::timeText() const {
-    return formatRecordingTime(stopwatch_.elapsed());
-}
-
-Task<void> RecordingScreen::runCountdown() {
-    const AliveGuard::Watch alive = alive_.watch();
-    // Each step checks that the screen is still there and was not stopped meanwhile.
-    const auto goingOn = [this, &alive] { return alive && stage_ == Stage::countdown; };
-    for (int n = inputs_.settings.countdown(); n > 0; --n) {
-        if (!goingOn()) {
-            co_return;
-        }
-        countdownValue_ = n;
-        update();
-        co_await delay(services_.scheduler, 1000ms);
-    }
-    if (!goingOn()) {
-        co_return;
-    }
-    RecorderService& recorder = services_.recorder;
-    std::string path = co_await recorder.newRecordingPath(inputs_.settings);
-    if (!goingOn()) {
-        co_return;
-    }
-    RecordingInfo info;
-    try {
-        info = co_await recorder.start(path, region(), inputs_.settings);
-    } catch (const PlatformError& e) {
-        if (alive && stage_ == Stage::countdown) {
-            inputs_.onError(e.message().value_or("The recording could not start."));
-        }
-        co_return;
-    }
-    if (!goingOn()) {
-        // Stopped while the recorder was starting: nobody will stop it later, so do it now, and
-        // drop the fraction of a second it wrote.
-        try {
-            co_await recorder.stop();
-        } catch (const std::exception&) {
-        }
-        std::remove(path.c_str());
-        co_return;
-    }
-    if (!info.warning.empty() && inputs_.onWarning) {
-        inputs_.onWarning(info.warning);
-    }
-    info_ = info;
-    recordingPath_ = std::move(path);
-    stopwatch_.start();
-    startTicker();
-    setStage(Stage::recording);
-}
-
-void RecordingScreen::startTicker() {
-    ticker_ = services_.scheduler.callAfter(kTick, [this] {
-        refreshControls();
-        startTicker();
-    });
-}
-
-Task<void> RecordingScreen::togglePause() {
-    if (stage_ != Stage::recording || pauseInFlight_) {
-        co_return;  // a second press while the first waits would leave the shown state behind
-    }
-    const AliveGuard::Watch alive = alive_.watch();
-    pauseInFlight_ = true;
-    const bool resuming = paused_;
-    try {
-        if (resuming) {
-            co_await services_.recorder.resume();
-        } else {
-            co_await services_.recorder.pause();
-        }
-    } catch (const std::exception&) {
-        if (alive) {
-            pauseInFlight_ = false;
-        }
-        co_return;  // nothing changes on screen
-    }
-    if (!alive) {
-        co_return;
-    }
-    pauseInFlight_ = false;
-    if (resuming) {
-        stopwatch_.start();
-    } else {
-        stopwatch_.stop();
-    }
-    paused_ = !resuming;
-    refresh();
-}
-
-Task<void> RecordingScreen::stop() {
-    if (stage_ == Stage::stopping) {
-        co_return;
-    }
-    if (stage_ == Stage::countdown) {
-        setStage(Stage::stopping);
-        inputs_.onError("");
-        co_return;
-    }
-    const AliveGuard::Watch alive = alive_.watch();
-    setStage(Stage::stopping);
-    stopwatch_.stop();
-    ticker_.cancel();
-    // The callbacks are the owner's and outlive the screen, which may go while this waits.
-    const Inputs inputs = inputs_;
-    const std::string path = recordingPath_;
-    try {
-        co_await services_.recorder.stop();
-    } catch (const PlatformError& e) {
-        inputs.onError(e.message().value_or("The recording could not be saved."));
-        co_return;
-    }
-    inputs.onDone(path);
+    return formatRecordingTime(session_ ? session_->elapsed() : 0ms);
 }
 
 Task<void> RecordingScreen::addText(QPointF at) {
@@ -198,15 +92,15 @@ Task<void> RecordingScreen::addText(QPointF at) {
     }
 }
 
-void RecordingScreen::setStage(Stage stage) {
-    stage_ = stage;
-    if (stage == Stage::recording && !toolbar_) {
+void RecordingScreen::sessionChanged() {
+    const bool recording = stage() == Stage::recording;
+    if (recording && !toolbar_) {
         toolbar_ = new AnnotationToolbar(
             pictavoPalette(), annotationToolbarActions(editor_),
             annotationToolbarState(editor_, region(), QSizeF(size()), true), this);
         toolbar_->setGeometry(rect());
         toolbar_->show();
-    } else if (stage != Stage::recording && toolbar_) {
+    } else if (!recording && toolbar_) {
         toolbar_->deleteLater();
         toolbar_ = nullptr;
     }
@@ -224,7 +118,7 @@ void RecordingScreen::refresh() {
     if (toolbar_) {
         toolbar_->setState(annotationToolbarState(editor_, area, QSizeF(size()), true));
     }
-    const bool drawing = stage_ == Stage::recording && editor_.tool().has_value();
+    const bool drawing = stage() == Stage::recording && editor_.tool().has_value();
     surface_->setGeometry(area.toAlignedRect());
     surface_->setVisible(drawing);
     surface_->updateCursor();
@@ -241,17 +135,19 @@ void RecordingScreen::refresh() {
 
 void RecordingScreen::refreshControls() {
     using Status = RecordingControlsBar::Status;
-    const bool recording = stage_ == Stage::recording;
+    const bool recording = stage() == Stage::recording;
+    const bool paused = session_ && session_->paused();
     QString description;
-    if (info_) {
+    if (session_ && session_->info()) {
+        const RecordingInfo& info = *session_->info();
         description = QStringLiteral("%1×%2 · %3 · %4 fps")
-                          .arg(info_->width)
-                          .arg(info_->height)
-                          .arg(QString::fromStdString(info_->codec))
-                          .arg(inputs_.settings.fps());
+                          .arg(info.width)
+                          .arg(info.height)
+                          .arg(QString::fromStdString(info.codec))
+                          .arg(session_->settings().fps());
     }
     controls_->setState({.status = !recording ? Status::starting
-                                   : paused_  ? Status::paused
+                                   : paused   ? Status::paused
                                               : Status::recording,
                          .text = recording ? timeText() : QStringLiteral("Starting…"),
                          .description = description});
@@ -278,7 +174,7 @@ QRectF RecordingScreen::toWindow(const QRect& local, const QWidget* from) const 
 }
 
 void RecordingScreen::syncHitAreas() {
-    if (stage_ == Stage::stopping) {
+    if (stage() == Stage::stopping) {
         return;
     }
     std::vector<QRectF> rects;
@@ -325,19 +221,20 @@ void RecordingScreen::showEvent(QShowEvent* event) {
 void RecordingScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRectF area = region();
-    paintDashedOutline(painter, area.adjusted(-3, -3, 3, 3), paused_);
+    paintDashedOutline(painter, area.adjusted(-3, -3, 3, 3), session_ && session_->paused());
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing);
     paintShiftedAnnotations(painter, editor_.annotations(),
                             editor_.draft() ? &*editor_.draft() : nullptr, QPointF(0, 0));
     painter.restore();
-    if (stage_ == Stage::countdown) {
-        paintCountdown(painter);
+    const int countdown = session_ ? session_->countdownValue() : 0;
+    if (stage() == Stage::countdown && countdown > 0) {
+        paintCountdown(painter, countdown);
     }
 }
 
-void RecordingScreen::paintCountdown(QPainter& painter) const {
+void RecordingScreen::paintCountdown(QPainter& painter, int value) const {
     const QRectF circle(region().center() - QPointF(60, 60), QSizeF(120, 120));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -351,7 +248,7 @@ void RecordingScreen::paintCountdown(QPainter& painter) const {
     font.setWeight(QFont::ExtraBold);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(circle, Qt::AlignCenter, QString::number(countdownValue_));
+    painter.drawText(circle, Qt::AlignCenter, QString::number(value));
     painter.restore();
 }
 

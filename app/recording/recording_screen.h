@@ -14,7 +14,7 @@
 #include "app/recording/drawing_surface.h"
 #include "app/recording/live_overlay_push.h"
 #include "app/recording/recording_controls_bar.h"
-#include "app/recording/stopwatch.h"
+#include "app/recording/recording_session.h"
 #include "app/services/recorder_service.h"
 #include "core/async/alive_guard.h"
 #include "core/async/scheduler.h"
@@ -23,9 +23,9 @@
 namespace pictavo {
 
 // What fills the transparent window while an area is recorded: a dashed frame around the area,
-// the live marks, a countdown before the recorder starts, the controls bar and, once recording,
-// the annotation toolbar. It drives the recorder (count down, start, pause, resume, stop) and
-// tells its owner how the recording ended; it never closes itself.
+// the live marks, the countdown before the recorder starts, the controls bar and, once
+// recording, the annotation toolbar. It shows a RecordingSession, which drives the recorder, and
+// hands the controls bar's pause and stop to it.
 //
 // The window is see-through and passes the pointer to the programs beneath except over the
 // controls, or everywhere while a drawing tool is chosen; the screen keeps the recorder told
@@ -34,41 +34,22 @@ class RecordingScreen : public ThemedWidget {
     Q_OBJECT
 
 public:
-    enum class Stage { countdown, recording, stopping };
+    using Stage = RecordingSession::Stage;
 
-    struct Inputs {
-        // In window coordinates; none records the whole window.
-        std::optional<QRectF> region;
-        RecordingSettings settings;
-        // Saved: the file's path.
-        std::function<void(std::string path)> onDone;
-        // Ended without a file: the message for the user, empty for a cancel.
-        std::function<void(std::string message)> onError;
-        // The recorder started with less than asked (no sound server): tell the user once.
-        std::function<void(std::string message)> onWarning;
-    };
     struct Services {
+        // Outlives the screen, or at least its use: a session gone leaves the screen inert.
+        RecordingSession& session;
         RecorderService& recorder;
         Scheduler& scheduler;
         // "Add text": the text typed, or none when cancelled.
         std::function<Task<std::optional<std::string>>()> askText;
     };
 
-    static constexpr std::chrono::milliseconds kTick{500};
-
-    RecordingScreen(const PictavoPalette& palette, Inputs inputs, Services services,
-                    QWidget* parent = nullptr);
+    // `area` is in window coordinates; none records the whole window.
+    RecordingScreen(const PictavoPalette& palette, std::optional<QRectF> area,
+                    Services services, QWidget* parent = nullptr);
     ~RecordingScreen() override;
 
-    // Starts the countdown, then the recorder; not waited for. Once only.
-    void start();
-    Task<void> togglePause();
-    // Ends the countdown or the recording; the owner waits for it when the program quits.
-    Task<void> stop();
-
-    Stage stage() const { return stage_; }
-    int countdownValue() const { return countdownValue_; }
-    bool paused() const { return paused_; }
     QString timeText() const;
     // The recorded area in window coordinates.
     QRectF region() const;
@@ -84,9 +65,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Task<void> runCountdown();
+    Stage stage() const;
     Task<void> addText(QPointF at);
-    void setStage(Stage stage);
+    void sessionChanged();
     void editorChanged();
     // Everything the state shows; refreshControls only the controls bar (the ticking time).
     void refresh();
@@ -94,21 +75,12 @@ private:
     void scheduleHitSync();
     void syncHitAreas();
     QRectF toWindow(const QRect& local, const QWidget* from) const;
-    void paintCountdown(QPainter& painter) const;
-    void startTicker();
+    void paintCountdown(QPainter& painter, int value) const;
 
-    Inputs inputs_;
+    std::optional<QRectF> region_;
     Services services_;
+    QPointer<RecordingSession> session_;
     AnnotationEditor editor_;
-    bool started_ = false;
-    Stage stage_ = Stage::countdown;
-    int countdownValue_ = 3;
-    std::string recordingPath_;
-    std::optional<RecordingInfo> info_;
-    bool paused_ = false;
-    bool pauseInFlight_ = false;
-    Stopwatch stopwatch_;
-    TimerHandle ticker_;
     TimerHandle hitSync_;
     bool hitSyncPending_ = false;
     ClickThroughSync clickThrough_;

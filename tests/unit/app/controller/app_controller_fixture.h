@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "app/controller/app_controller.h"
+#include "app/models/hotkey_preset.h"
 #include "app/controller/dialogs.h"
 #include "app/controller/hotkey_unavailable_message.h"
 #include "core/async/block_on.h"
@@ -109,8 +110,17 @@ struct AppRig {
 
     // What the user's capture shortcut does.
     void pressShortcut() {
-        ASSERT_FALSE(platform.shortcuts.handlers.empty());
-        platform.shortcuts.handlers.back()();
+        const std::optional<HotKey> capture = resolveHotKey(app->settings());
+        ASSERT_TRUE(capture);
+        pressHotKey(capture->key);
+    }
+    // What a registered shortcut does, found by its key.
+    void pressHotKey(PhysicalKey key) {
+        const std::vector<HotKey>& registered = platform.shortcuts.registered;
+        const auto found = std::find_if(registered.begin(), registered.end(),
+                                        [key](const HotKey& hot) { return hot.key == key; });
+        ASSERT_NE(found, registered.end()) << "no shortcut with the key " << key.usage;
+        platform.shortcuts.handlers.at(static_cast<std::size_t>(found - registered.begin()))();
     }
 };
 

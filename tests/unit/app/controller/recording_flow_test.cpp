@@ -4,6 +4,7 @@
 
 #include "app/controller/run_detached.h"
 #include "app/recording/recording_screen.h"
+#include "app/recording/recording_session.h"
 #include "unit/app/controller/app_controller_fixture.h"
 #include "unit/app/recording/fake_recorder.h"
 
@@ -46,7 +47,7 @@ struct RecorderRig : AppRig {
     void countDown() {
         platform.scheduler.advance(3s);
         ASSERT_NE(recordingScreen(), nullptr);
-        ASSERT_EQ(recordingScreen()->stage(), RecordingScreen::Stage::recording);
+        ASSERT_EQ(app->recording().session()->stage(), RecordingSession::Stage::recording);
     }
 
     FakeRecorder recorder{platform.messenger, &platform.log};
@@ -109,7 +110,7 @@ TEST_F(RecordingFlowTest, BeginRecordingTurnsTheWindowSeeThroughOnTopAndShowsThe
     RecordingScreen* screen = recordingScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->region(), kArea);
-    EXPECT_EQ(screen->stage(), RecordingScreen::Stage::countdown);
+    EXPECT_EQ(app->recording().session()->stage(), RecordingSession::Stage::countdown);
     countDown();
     EXPECT_EQ(recorder.count("start"), 1u);
 }
@@ -146,7 +147,7 @@ TEST_F(RecordingFlowTest, StoppingTheRecordingEndsItThroughTheFlow) {
     countDown();
     const std::string path = *recorder.callsOf("start").at(0).arguments.find("path")->asString();
     take();
-    recordingScreen()->stop().detach();
+    app->recording().session()->stop().detach();
     dropOldScreens();
     platform.scheduler.runDue();
     const Log log = take();
@@ -192,7 +193,7 @@ TEST_F(RecordingFlowTest, ACancelHidesTheWindowAndLeavesTheTooltip) {
     beginAreaRecording();
     platform.tray.toolTip = "before";
     take();
-    recordingScreen()->stop().detach();  // during the countdown
+    app->recording().session()->stop().detach();  // during the countdown
     dropOldScreens();
     platform.scheduler.runDue();
     EXPECT_EQ(take(), concat({{"recorder.setClickThrough false", "window.setSkipTaskbar true",

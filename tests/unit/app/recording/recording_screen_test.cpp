@@ -1,5 +1,7 @@
 #include "app/recording/recording_screen.h"
 
+#include "app/recording/recording_session.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -58,6 +60,7 @@ protected:
     // A countdown still waiting on the clock ends once it sees its screen gone.
     void TearDown() override {
         screen.reset();
+        session.reset();
         scheduler.advance(1min);
     }
 
@@ -68,17 +71,22 @@ protected:
                     QSize window = kWindow) {
         const RecordingSettings settings(
             RecordingSettings::Fields{.countdown = countdown, .folder = folder()});
-        screen = std::make_unique<RecordingScreen>(
-            PictavoPalette::dark(),
-            RecordingScreen::Inputs{
-                .region = region,
+        screen.reset();
+        session = std::make_unique<RecordingSession>(
+            RecordingSession::Inputs{
+                .region = [this] { return screen->region(); },
                 .settings = settings,
+                .countdown = true,
                 .onDone = [this](std::string path) { done.push_back(std::move(path)); },
                 .onError = [this](std::string message) { errors.push_back(std::move(message)); },
                 .onWarning =
                     [this](std::string message) { warnings.push_back(std::move(message)); },
             },
-            RecordingScreen::Services{.recorder = service,
+            service, scheduler);
+        screen = std::make_unique<RecordingScreen>(
+            PictavoPalette::dark(), region,
+            RecordingScreen::Services{.session = *session,
+                                      .recorder = service,
                                       .scheduler = scheduler,
                                       .askText = [this]() -> Task<std::optional<std::string>> {
                                           ++textAsked;
@@ -91,13 +99,13 @@ protected:
     // Shown and counted down: recording.
     void startRecording(std::optional<QRectF> region = kArea, QSize window = kWindow) {
         makeScreen(0, region, window);
-        screen->start();
+        session->start();
         scheduler.runDue();
-        ASSERT_EQ(screen->stage(), RecordingScreen::Stage::recording);
+        ASSERT_EQ(session->stage(), RecordingScreen::Stage::recording);
     }
 
     void stopScreen() {
-        screen->stop().detach();
+        session->stop().detach();
         scheduler.runDue();
     }
 
@@ -123,18 +131,19 @@ protected:
     int textAsked = 0;
     FakeRecorder recorder{messenger};
     RecorderService service{messenger, directories, true, march7};
+    std::unique_ptr<RecordingSession> session;
     std::unique_ptr<RecordingScreen> screen;
 };
 
 TEST_F(RecordingScreenTest, CountsThreeTwoOneASecondEachThenAsksForAPathAndStarts) {
     makeScreen(3);
-    screen->start();
+    session->start();
     const std::vector<std::pair<std::chrono::milliseconds, int>> shown = {
         {0ms, 3}, {999ms, 3}, {1000ms, 2}, {1999ms, 2}, {2000ms, 1}, {2999ms, 1}};
     for (const auto& [at, value] : shown) {
         scheduler.advance(at - scheduler.now());
-        EXPECT_EQ(screen->countdownValue(), value) << at.count();
-        EXPECT_EQ(screen->stage(), RecordingScreen::Stage::countdown) << at.count();
+        EXPECT_EQ(session->countdownValue(), value) << at.count();
+        EXPECT_EQ(session->stage(), RecordingScreen::Stage::countdown) << at.count();
         EXPECT_EQ(recorder.count("start"), 0u) << at.count();
         EXPECT_FALSE(folderExists()) << "no path asked for yet at " << at.count();
     }
@@ -145,7 +154,7 @@ TEST_F(RecordingScreenTest, CountsThreeTwoOneASecondEachThenAsksForAPathAndStart
     EXPECT_EQ(*starts[0].arguments.find("path"), EncodableValue(expectedPath()));
     EXPECT_EQ(*starts[0].arguments.find("left"), EncodableValue(100.0));
     EXPECT_EQ(*starts[0].arguments.find("width"), EncodableValue(400.0));
-    EXPECT_EQ(screen->stage(), RecordingScreen::Stage::recording);
+    EXPECT_EQ(session->stage(), RecordingScreen::Stage::recording);
     EXPECT_EQ(screen->controlsBar()->state().status, RecordingControlsBar::Status::recording);
     EXPECT_NE(screen->toolbar(), nullptr);
 }
@@ -153,16 +162,16 @@ TEST_F(RecordingScreenTest, CountsThreeTwoOneASecondEachThenAsksForAPathAndStart
 TEST_F(RecordingScreenTest, ACountdownOfZeroStartsAtOnce) {
     makeScreen(0);
     EXPECT_EQ(screen->controlsBar()->status()->text(), QStringLiteral("Starting…"));
-    screen->start();
+    session->start();
     EXPECT_EQ(recorder.count("start"), 1u);
     EXPECT_EQ(scheduler.now(), 0ms);
-    EXPECT_EQ(screen->stage(), RecordingScreen::Stage::recording);
+    EXPECT_EQ(session->stage(), RecordingScreen::Stage::recording);
     EXPECT_EQ(screen->controlsBar()->status()->text(), QStringLiteral("00:00"));
 }
 
 TEST_F(RecordingScreenTest, TheWholeWindowIsRecordedWithoutARegion) {
     makeScreen(0, std::nullopt, QSize(900, 700));
-    screen->start();
+    session->start();
     const MethodCall start = recorder.callsOf("start").at(0);
     EXPECT_EQ(*start.arguments.find("left"), EncodableValue(0.0));
     EXPECT_EQ(*start.arguments.find("top"), EncodableValue(0.0));
@@ -172,11 +181,11 @@ TEST_F(RecordingScreenTest, TheWholeWindowIsRecordedWithoutARegion) {
 
 TEST_F(RecordingScreenTest, StopDuringTheCountdownCancelsWithoutTellingTheRecorder) {
     makeScreen(3);
-    screen->start();
+    session->start();
     scheduler.advance(2500ms);
     stopScreen();
     EXPECT_EQ(errors, std::vector<std::string>{""});
-    EXPECT_EQ(screen->stage(), RecordingScreen::Stage::stopping);
+    EXPECT_EQ(session->stage(), RecordingScreen::Stage::stopping);
     // The countdown's last second runs out before the owner removes the screen: still nothing.
     scheduler.advance(5s);
     EXPECT_EQ(recorder.count("start"), 0u);
@@ -190,8 +199,8 @@ TEST_F(RecordingScreenTest, StopDuringTheCountdownCancelsWithoutTellingTheRecord
 TEST_F(RecordingScreenTest, StopWhileRecordingSendsStopThenReportsThePath) {
     startRecording();
     recorder.hold("stop");
-    screen->stop().detach();
-    EXPECT_EQ(screen->stage(), RecordingScreen::Stage::stopping);
+    session->stop().detach();
+    EXPECT_EQ(session->stage(), RecordingScreen::Stage::stopping);
     EXPECT_EQ(recorder.count("stop"), 1u);
     EXPECT_TRUE(done.empty());
     stopScreen();  // a second stop while the first waits
@@ -215,9 +224,9 @@ TEST_F(RecordingScreenTest, AFailedStopOrStartReportsTheRecordersMessageOrAFixed
         {"stop", "Disk full", "Disk full", RecordingScreen::Stage::stopping},
         {"stop", std::nullopt, "The recording could not be saved.",
          RecordingScreen::Stage::stopping},
-        {"start", "No screen", "No screen", RecordingScreen::Stage::countdown},
+        {"start", "No screen", "No screen", RecordingScreen::Stage::stopping},
         {"start", std::nullopt, "The recording could not start.",
-         RecordingScreen::Stage::countdown},
+         RecordingScreen::Stage::stopping},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + " " + c.message.value_or("(no message)"));
@@ -226,21 +235,25 @@ TEST_F(RecordingScreenTest, AFailedStopOrStartReportsTheRecordersMessageOrAFixed
         recorder.failures.clear();
         recorder.failures.emplace(c.method, PlatformError("failed", c.message));
         makeScreen(0);
-        screen->start();
+        session->start();
         scheduler.runDue();
         if (c.method == "stop") {
             stopScreen();
         }
         EXPECT_EQ(errors, std::vector<std::string>{c.expected});
         EXPECT_TRUE(done.empty());
-        EXPECT_EQ(screen->stage(), c.stageAfter);
+        EXPECT_EQ(session->stage(), c.stageAfter);
+        // Already ended: a stop afterwards reports nothing more.
+        stopScreen();
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(done.empty());
     }
 }
 
 TEST_F(RecordingScreenTest, AStopWhileTheRecorderStartsStopsItOnceItAnswersAndDropsTheFile) {
     makeScreen(0);
     recorder.hold("start");
-    screen->start();
+    session->start();
     ASSERT_EQ(recorder.waiting("start"), 1u);
     stopScreen();
     EXPECT_EQ(errors, std::vector<std::string>{""});
@@ -253,25 +266,28 @@ TEST_F(RecordingScreenTest, AStopWhileTheRecorderStartsStopsItOnceItAnswersAndDr
     EXPECT_EQ(recorder.methods().back(), "stop");
     EXPECT_EQ(recorder.count("stop"), 1u);
     EXPECT_FALSE(partial.exists());
-    EXPECT_EQ(screen->stage(), RecordingScreen::Stage::stopping);
+    EXPECT_EQ(session->stage(), RecordingScreen::Stage::stopping);
     EXPECT_EQ(errors, std::vector<std::string>{""});
     EXPECT_TRUE(done.empty());
 }
 
-TEST_F(RecordingScreenTest, ARemovedScreenStillReportsTheStopItWasWaitingFor) {
+TEST_F(RecordingScreenTest, ARemovedSessionStillReportsTheStopItWasWaitingFor) {
     startRecording();
     recorder.hold("stop");
-    screen->stop().detach();
-    screen.reset();  // what the owner may do meanwhile
+    session->stop().detach();
+    // What the owner may do meanwhile.
+    screen.reset();
+    session.reset();
     ASSERT_TRUE(recorder.release("stop"));
     EXPECT_EQ(done, std::vector<std::string>{expectedPath()});
 }
 
-TEST_F(RecordingScreenTest, AScreenRemovedWhileTheRecorderStartsStopsItOnceItAnswers) {
+TEST_F(RecordingScreenTest, ASessionRemovedWhileTheRecorderStartsStopsItOnceItAnswers) {
     makeScreen(0);
     recorder.hold("start");
-    screen->start();
+    session->start();
     screen.reset();
+    session.reset();
     ASSERT_TRUE(recorder.release("start"));
     EXPECT_EQ(recorder.methods().back(), "stop");
     EXPECT_TRUE(errors.empty());
@@ -314,7 +330,7 @@ TEST_F(RecordingScreenTest, PausedTimeDoesNotCount) {
     QTest::mouseClick(bar.pauseButton(), Qt::LeftButton);
     scheduler.runDue();
     EXPECT_EQ(recorder.methods().back(), "pause");
-    EXPECT_TRUE(screen->paused());
+    EXPECT_TRUE(session->paused());
     EXPECT_EQ(bar.state().status, RecordingControlsBar::Status::paused);
     EXPECT_EQ(bar.status()->dotColor(), QColor::fromRgba(0xFFFFB454));
     EXPECT_EQ(bar.pauseButton()->toolTip(), QStringLiteral("Resume"));
@@ -324,7 +340,7 @@ TEST_F(RecordingScreenTest, PausedTimeDoesNotCount) {
     QTest::mouseClick(bar.pauseButton(), Qt::LeftButton);
     scheduler.runDue();
     EXPECT_EQ(recorder.methods().back(), "resume");
-    EXPECT_FALSE(screen->paused());
+    EXPECT_FALSE(session->paused());
     EXPECT_EQ(bar.status()->dotColor(), QColor::fromRgba(0xFFE5484D));
     scheduler.advance(3s);
     EXPECT_EQ(bar.status()->text(), QStringLiteral("00:10"));
@@ -336,13 +352,13 @@ TEST_F(RecordingScreenTest, AFailedPauseOrResumeChangesNothing) {
         recorder.failures.clear();
         startRecording();
         if (resuming) {
-            screen->togglePause().detach();
-            ASSERT_TRUE(screen->paused());
+            session->togglePause().detach();
+            ASSERT_TRUE(session->paused());
         }
         recorder.failures.emplace(resuming ? "resume" : "pause", PlatformError("failed"));
         const QString before = screen->timeText();
-        screen->togglePause().detach();
-        EXPECT_EQ(screen->paused(), resuming);
+        session->togglePause().detach();
+        EXPECT_EQ(session->paused(), resuming);
         scheduler.advance(4s);
         // Paused the time stands still, running it goes on.
         EXPECT_EQ(screen->timeText() == before, resuming);
@@ -355,28 +371,28 @@ TEST_F(RecordingScreenTest, AFailedPauseOrResumeChangesNothing) {
 TEST_F(RecordingScreenTest, ASecondPauseWhileTheFirstWaitsIsIgnored) {
     startRecording();
     recorder.hold("pause");
-    screen->togglePause().detach();
-    screen->togglePause().detach();
+    session->togglePause().detach();
+    session->togglePause().detach();
     EXPECT_EQ(recorder.count("pause"), 1u);
     EXPECT_EQ(recorder.count("resume"), 0u);
-    EXPECT_FALSE(screen->paused());
+    EXPECT_FALSE(session->paused());
     ASSERT_TRUE(recorder.release("pause"));
-    EXPECT_TRUE(screen->paused());
-    screen->togglePause().detach();
+    EXPECT_TRUE(session->paused());
+    session->togglePause().detach();
     EXPECT_EQ(recorder.count("resume"), 1u);
-    EXPECT_FALSE(screen->paused());
+    EXPECT_FALSE(session->paused());
 }
 
 TEST_F(RecordingScreenTest, PauseDoesNothingOutsideTheRecording) {
     makeScreen(3);
-    screen->start();
+    session->start();
     EXPECT_FALSE(screen->controlsBar()->pauseButton()->isEnabled());
-    screen->togglePause().detach();
+    session->togglePause().detach();
     scheduler.advance(500ms);
     stopScreen();
-    screen->togglePause().detach();
+    session->togglePause().detach();
     EXPECT_EQ(recorder.count("pause"), 0u);
-    EXPECT_FALSE(screen->paused());
+    EXPECT_FALSE(session->paused());
 }
 
 TEST_F(RecordingScreenTest, TheControlsBarGoesBelowAboveOrInsideTheArea) {
@@ -415,13 +431,13 @@ TEST_F(RecordingScreenTest, EscapeClosesThePanelThenDropsTheToolAndNeverStops) {
     QTest::keyClick(screen.get(), Qt::Key_Escape);
     scheduler.advance(1s);
     EXPECT_EQ(recorder.count("stop"), 0u);
-    EXPECT_EQ(screen->stage(), RecordingScreen::Stage::recording);
+    EXPECT_EQ(session->stage(), RecordingScreen::Stage::recording);
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(RecordingScreenTest, TheTimeTellsTheRecordingOnceTheRecorderAnswered) {
     makeScreen(3);
-    screen->start();
+    session->start();
     EXPECT_EQ(screen->controlsBar()->status()->toolTip(), QString());
     EXPECT_EQ(screen->controlsBar()->status()->dotColor(), PictavoPalette::dark().textMuted());
     scheduler.advance(3s);
@@ -431,11 +447,11 @@ TEST_F(RecordingScreenTest, TheTimeTellsTheRecordingOnceTheRecorderAnswered) {
 
 TEST_F(RecordingScreenTest, TheDrawingSurfaceCoversTheAreaOnlyWhileRecordingWithATool) {
     makeScreen(3);
-    screen->start();
+    session->start();
     screen->editor().pickPen(false);
     EXPECT_FALSE(screen->drawingSurface()->isVisible()) << "counting down";
     scheduler.advance(3s);
-    ASSERT_EQ(screen->stage(), RecordingScreen::Stage::recording);
+    ASSERT_EQ(session->stage(), RecordingScreen::Stage::recording);
     DrawingSurface& surface = *screen->drawingSurface();
     EXPECT_TRUE(surface.isVisible());
     EXPECT_EQ(QRectF(surface.geometry()), kArea);
@@ -461,8 +477,8 @@ TEST_F(RecordingScreenTest, TheDrawingSurfaceCoversTheAreaOnlyWhileRecordingWith
 
 TEST_F(RecordingScreenTest, EscapeInTheMiddleOfADrawingKeepsTheLineDrawnSoFar) {
     makeScreen(0);
-    screen->start();
-    ASSERT_EQ(screen->stage(), RecordingScreen::Stage::recording);
+    session->start();
+    ASSERT_EQ(session->stage(), RecordingScreen::Stage::recording);
     screen->editor().pickPen(false);
     DrawingSurface& surface = *screen->drawingSurface();
     QTest::mousePress(&surface, Qt::LeftButton, {}, QPoint(10, 20));
@@ -515,7 +531,7 @@ TEST_F(RecordingScreenTest, TapsOnTheDrawingSurfacePlaceStampsAndAskedTextAtWind
 
 TEST_F(RecordingScreenTest, TheFirstHitAreaSyncAlwaysSendsTheControlsBar) {
     makeScreen(3);
-    screen->start();
+    session->start();
     scheduler.runDue();
     const std::vector<ClickThrough> sent = clickThroughs();
     ASSERT_EQ(sent.size(), 1u);
@@ -537,7 +553,7 @@ TEST_F(RecordingScreenTest, HitAreasFollowTheToolAndThePanelAndOnlyChangesAreSen
     EXPECT_EQ(sent.back().rects, (std::vector<QRectF>{bar, controls}));
 
     const std::size_t settled = sent.size();
-    scheduler.advance(RecordingScreen::kTick * 4);
+    scheduler.advance(RecordingSession::kTick * 4);
     EXPECT_EQ(clickThroughs().size(), settled) << "the ticks changed nothing";
 
     screen->editor().pickPen(false);
@@ -561,7 +577,7 @@ TEST_F(RecordingScreenTest, HitAreasFollowTheToolAndThePanelAndOnlyChangesAreSen
     ASSERT_EQ(sent.size(), settled + 3);
     EXPECT_FALSE(sent.back().captureAll);
     EXPECT_EQ(sent.back().rects, (std::vector<QRectF>{bar, controls}));
-    scheduler.advance(RecordingScreen::kTick * 2);
+    scheduler.advance(RecordingSession::kTick * 2);
     EXPECT_EQ(clickThroughs().size(), settled + 3);
 }
 
@@ -579,7 +595,7 @@ TEST_F(RecordingScreenTest, ChoosingAToolOnTheToolbarMakesTheWindowTakeThePointe
 
 TEST_F(RecordingScreenTest, EscapeDuringTheCountdownPushesAClearOverlayBeforeStart) {
     makeScreen(3);
-    screen->start();
+    session->start();
     QTest::keyClick(screen.get(), Qt::Key_Escape);
     scheduler.advance(LiveOverlayPush::kInterval);
     ASSERT_EQ(recorder.count("setOverlay"), 1u);
