@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Pictavo's own artwork: the app logo, the white mark and the tray icon template.
+"""Draws Pictavo's own artwork: the app logo, the white mark, the tray icon template and the tray's
+recording and paused icons.
 
 Standard library only (PNG through zlib). Shapes are signed distance fields, so every edge is
 anti-aliased analytically; each pixel is also sampled 4 times for the gradient and the joins.
@@ -136,18 +137,67 @@ def white_shade(x, y, px):
     return (*WHITE, mark_alpha(x, y, px))
 
 
-def tray_shade(x, y, px):
+def sd_tray_mark(x, y):
     # Thicker strokes for 22 logical px: about 1.9 px per stroke at 1x, crisp at 2x.
-    brackets = coverage(sd_brackets(x, y, 0.12, 0.25, 0.095), px)
-    dot = coverage(sd_circle(x, y, 0.5, 0.5, 0.12), px)
-    return (*BLACK, max(brackets, dot))
+    return min(sd_brackets(x, y, 0.12, 0.25, 0.095), sd_circle(x, y, 0.5, 0.5, 0.12))
+
+
+def tray_shade(x, y, px):
+    return (*BLACK, coverage(sd_tray_mark(x, y), px))
+
+
+# The colour icons shown while recording are not tinted by the tray, so they carry the look the
+# template is given on Linux: a light glyph with a dark outline, which reads on any panel. The
+# badge sits over the bottom-right bracket, cut out of the glyph by its own outline.
+GLYPH = (0xF5, 0xF5, 0xF5)
+OUTLINE = (0x1A, 0x1A, 0x1A)
+OUTLINE_ALPHA = 0xD0 / 255
+OUTLINE_WIDTH = 2 / 44
+RECORDING_RED = (0xE5, 0x48, 0x4D)
+PAUSED_AMBER = (0xF5, 0xA5, 0x24)
+BADGE_X, BADGE_Y, BADGE_R = 0.77, 0.77, 0.2
+
+
+def over(top, bottom):
+    """Straight-alpha `top` composited over `bottom`, both (r, g, b, a) with a in 0..1."""
+    a = top[3] + bottom[3] * (1 - top[3])
+    if a <= 0:
+        return (0.0, 0.0, 0.0, 0.0)
+    rgb = [(top[i] * top[3] + bottom[i] * bottom[3] * (1 - top[3])) / a for i in range(3)]
+    return (*rgb, a)
+
+
+def sd_pause_bars(x, y):
+    bar = 0.045
+    return min(sd_segment(x, y, BADGE_X + dx, BADGE_Y - 0.07, BADGE_X + dx, BADGE_Y + 0.07)
+               for dx in (-0.055, 0.055)) - bar / 2
+
+
+def badged_tray_shade(colour, paused):
+    def shade(x, y, px):
+        badge = sd_circle(x, y, BADGE_X, BADGE_Y, BADGE_R)
+        # The glyph gives way to the badge and its outline.
+        room = max(0.0, min(1.0, (badge - OUTLINE_WIDTH) / px + 0.5))
+        mark = sd_tray_mark(x, y)
+        layer = (*OUTLINE, coverage(mark - OUTLINE_WIDTH, px) * OUTLINE_ALPHA * room)
+        layer = over((*GLYPH, coverage(mark, px) * room), layer)
+        layer = over((*OUTLINE, coverage(badge - OUTLINE_WIDTH, px) * OUTLINE_ALPHA), layer)
+        layer = over((*colour, coverage(badge, px)), layer)
+        if paused:
+            layer = over((*OUTLINE, coverage(sd_pause_bars(x, y), px)), layer)
+        return layer
+
+    return shade
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, size, shade in (("app_logo.png", 256, logo_shade),
                               ("pictavo_white.png", 256, white_shade),
-                              ("tray_icon_template.png", 44, tray_shade)):
+                              ("tray_icon_template.png", 44, tray_shade),
+                              ("tray_icon_recording.png", 44,
+                               badged_tray_shade(RECORDING_RED, False)),
+                              ("tray_icon_paused.png", 44, badged_tray_shade(PAUSED_AMBER, True))):
         write_png(os.path.join(OUT, name), size, size, render(size, shade))
         print("wrote", os.path.join("assets", "images", name))
 

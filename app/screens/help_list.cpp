@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
 #include "app/components/base/text_block.h"
 #include "app/components/glass/glass_container.h"
 #include "app/screens/help_tip.h"
@@ -52,7 +54,28 @@ QString HelpList::captureTip(const QString& shortcutLabel) {
            QStringLiteral(", or left-click the tray icon");
 }
 
-HelpList::HelpList(const PictavoPalette& palette, const QString& shortcutLabel, QWidget* parent)
+QString HelpList::recordingTip(const std::optional<RecordingShortcuts>& shortcuts) {
+    if (!shortcuts) {
+        return {};
+    }
+    QStringList parts;
+    if (!shortcuts->record.isEmpty()) {
+        parts << shortcuts->record + QStringLiteral(" starts and stops a recording");
+    }
+    if (!shortcuts->pause.isEmpty()) {
+        // "it" only where the recording was just named.
+        parts << shortcuts->pause + (shortcuts->record.isEmpty()
+                                         ? QStringLiteral(" pauses and resumes a recording")
+                                         : QStringLiteral(" pauses and resumes it"));
+    }
+    if (!shortcuts->overlay.isEmpty()) {
+        parts << shortcuts->overlay + QStringLiteral(" opens the quick overlay");
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+HelpList::HelpList(const PictavoPalette& palette, const QString& shortcutLabel,
+                   const std::optional<RecordingShortcuts>& recordingShortcuts, QWidget* parent)
     : ThemedWidget(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -76,10 +99,37 @@ HelpList::HelpList(const PictavoPalette& palette, const QString& shortcutLabel, 
         }
         sections_.push_back(std::move(section));
     }
+    setRecordingShortcuts(recordingShortcuts);
 }
 
 void HelpList::setShortcutLabel(const QString& shortcutLabel) {
     sections_.front().tips.front()->setText(captureTip(shortcutLabel));
+    relayout();
+}
+
+void HelpList::setRecordingShortcuts(const std::optional<RecordingShortcuts>& shortcuts) {
+    const QString text = recordingTip(shortcuts);
+    Section& last = sections_.back();
+    if (text.isEmpty()) {
+        if (recordingTip_) {
+            std::erase(last.tips, recordingTip_);
+            delete recordingTip_;
+            recordingTip_ = nullptr;
+            relayout();
+        }
+        return;
+    }
+    if (recordingTip_) {
+        recordingTip_->setText(text);
+    } else {
+        recordingTip_ = new HelpTip(pictavoPalette(), icons::videocam, text, last.tipColumn);
+        recordingTip_->show();
+        last.tips.push_back(recordingTip_);
+    }
+    relayout();
+}
+
+void HelpList::relayout() {
     updateGeometry();
     layoutFor(width(), true);
 }

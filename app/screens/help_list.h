@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QString>
 #include <QWidget>
 
 #include "app/components/base/themed.h"
+#include "app/screens/recording_shortcuts.h"
 
 namespace pictavo {
 
@@ -16,11 +18,14 @@ class TextBlock;
 // The help screen's content: four sections, each an `eyebrow` heading (4 px in, 8 px above its
 // card) over a glass card of tips, 20 px apart, within margins of 20 left, 68 top, 20 right and
 // 20 bottom. Its height follows its width (tips break between words), for a scroll area.
+// With a recorder and at least one recording shortcut set, the last card ends with a tip that
+// names them.
 class HelpList : public ThemedWidget {
     Q_OBJECT
 
 public:
     HelpList(const PictavoPalette& palette, const QString& shortcutLabel,
+             const std::optional<RecordingShortcuts>& recordingShortcuts = std::nullopt,
              QWidget* parent = nullptr);
 
     static constexpr int kMarginLeft = 20;
@@ -37,6 +42,10 @@ public:
     // The first tip's text for a shortcut label.
     static QString captureTip(const QString& shortcutLabel);
     void setShortcutLabel(const QString& shortcutLabel);
+    // The recording tip's text: the shortcuts that are set, in the order record, pause, overlay;
+    // empty (no tip) without a recorder or without any of them.
+    static QString recordingTip(const std::optional<RecordingShortcuts>& shortcuts);
+    void setRecordingShortcuts(const std::optional<RecordingShortcuts>& shortcuts);
 
     std::vector<TextBlock*> headings() const;
     std::vector<GlassContainer*> cards() const;
@@ -60,8 +69,11 @@ private:
     // Places everything for `width` and answers the height it took; only measures when `place`
     // is false.
     int layoutFor(int width, bool place) const;
+    void relayout();
 
     std::vector<Section> sections_;
+    // The last tip of the last card while it is shown.
+    HelpTip* recordingTip_ = nullptr;
 };
 
 }  // namespace pictavo

@@ -8,7 +8,8 @@
 namespace pictavo {
 
 HelpScreen::HelpScreen(const PictavoPalette& palette, const QString& shortcutLabel,
-                       std::function<void()> onBack, QWidget* parent)
+                       std::function<void()> onBack,
+                       std::optional<RecordingShortcuts> recordingShortcuts, QWidget* parent)
     : BackScreen(palette, QStringLiteral("Help"), std::move(onBack), parent) {
     scroller_ = new QScrollArea(body());
     scroller_->setObjectName(QStringLiteral("helpScroller"));
@@ -17,7 +18,7 @@ HelpScreen::HelpScreen(const PictavoPalette& palette, const QString& shortcutLab
     scroller_->setAttribute(Qt::WA_TranslucentBackground);
     scroller_->viewport()->setAutoFillBackground(false);
     scroller_->setWidgetResizable(true);
-    list_ = new HelpList(palette, shortcutLabel);
+    list_ = new HelpList(palette, shortcutLabel, recordingShortcuts);
     list_->setObjectName(QStringLiteral("helpList"));
     scroller_->setWidget(list_);
     styleScrollBar();
@@ -28,6 +29,11 @@ HelpScreen::~HelpScreen() = default;
 
 void HelpScreen::setShortcutLabel(const QString& shortcutLabel) {
     list_->setShortcutLabel(shortcutLabel);
+}
+
+void HelpScreen::setRecordingShortcuts(
+    const std::optional<RecordingShortcuts>& recordingShortcuts) {
+    list_->setRecordingShortcuts(recordingShortcuts);
 }
 
 void HelpScreen::paletteChanged() {

@@ -48,23 +48,49 @@ std::optional<int> functionKeyNumber(PhysicalKey key) {
 TrayService::TrayService(TrayFacility& tray, const MethodChannel& hostChannel)
     : tray_(tray), hostChannel_(hostChannel) {}
 
-const std::vector<TrayMenuItem>& TrayService::menuItems(bool withRecording) {
-    static const std::vector<TrayMenuItem> items = {
+std::vector<TrayMenuItem> TrayService::menuItems(bool withRecording, TrayRecordingState state) {
+    std::vector<TrayMenuItem> items = {
         {kCaptureItem, "Take screenshot"}, {"sign_in", "Sign In\u2026"},
         {"options", "Preferences\u2026"},  {"about", "About Pictavo\u2026"},
         {"exit", "Quit Pictavo"},
     };
-    // Recording right after the screenshot, where the desktop's users look for it.
-    static const std::vector<TrayMenuItem> recordingItems = [] {
-        std::vector<TrayMenuItem> all = items;
-        all.insert(all.begin() + 1,
-                   {{"record_area", "Record area\u2026"}, {"record_screen", "Record screen"}});
-        return all;
-    }();
-    return withRecording ? recordingItems : items;
+    // Recording right after the screenshot, where the desktop's users look for it; a running
+    // recording takes the same place, so that stopping it is always within reach.
+    const auto afterCapture = items.begin() + 1;
+    switch (state) {
+        case TrayRecordingState::idle:
+            if (withRecording) {
+                items.insert(afterCapture, {{"record_area", "Record area\u2026"},
+                                            {"record_screen", "Record screen"}});
+            }
+            break;
+        case TrayRecordingState::recording:
+            items.insert(afterCapture, {{kStopRecordingItem, "Stop recording"},
+                                        {kTogglePauseItem, "Pause recording"}});
+            break;
+        case TrayRecordingState::paused:
+            items.insert(afterCapture, {{kStopRecordingItem, "Stop recording"},
+                                        {kTogglePauseItem, "Resume recording"}});
+            break;
+    }
+    return items;
+}
+
+const char* TrayService::iconResource(TrayRecordingState state) {
+    switch (state) {
+        case TrayRecordingState::recording:
+            return kRecordingIconResource;
+        case TrayRecordingState::paused:
+            return kPausedIconResource;
+        case TrayRecordingState::idle:
+            break;
+    }
+    return kIconResource;
 }
 
 Task<void> TrayService::init(Actions actions, bool withRecording) {
+    withRecording_ = withRecording;
+    state_ = TrayRecordingState::idle;
     co_await tray_.setIcon(kIconResource, true);
     co_await tray_.setToolTip("Pictavo");
     actions_ = {
@@ -76,12 +102,23 @@ Task<void> TrayService::init(Actions actions, bool withRecording) {
         {"exit", std::move(actions.exit)},
         {"record_area", std::move(actions.recordArea)},
         {"record_screen", std::move(actions.recordScreen)},
+        {kStopRecordingItem, std::move(actions.stopRecording)},
+        {kTogglePauseItem, std::move(actions.togglePause)},
     };
     co_await tray_.setContextMenu(menuItems(withRecording));
 }
 
 Task<void> TrayService::setTooltip(std::string text) {
     co_await tray_.setToolTip(std::move(text));
+}
+
+Task<void> TrayService::setRecordingState(TrayRecordingState state) {
+    if (state == state_) {
+        co_return;
+    }
+    state_ = state;
+    co_await tray_.setIcon(iconResource(state), state == TrayRecordingState::idle);
+    co_await tray_.setContextMenu(menuItems(withRecording_, state));
 }
 
 Task<void> TrayService::showMenu() {

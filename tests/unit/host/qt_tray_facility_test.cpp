@@ -142,6 +142,39 @@ TEST(QtTrayFacilityTest, SetIconShowsTheIconEvenWithoutTrayHost) {
     EXPECT_TRUE(tray.trayIcon().isVisible());
 }
 
+// A colour icon, as the recording icons are: shown exactly as drawn, never tinted.
+TEST(QtTrayFacilityTest, ColourIconIsShownAsItIs) {
+    QTemporaryDir dir;
+    QImage source(36, 36, QImage::Format_ARGB32);
+    source.fill(Qt::transparent);
+    QPainter(&source).fillRect(QRect(4, 4, 14, 28), QColor(0xE5, 0x48, 0x4D));
+    QPainter(&source).fillRect(QRect(18, 4, 14, 28), QColor(0x10, 0x20, 0x30));
+    const QString path = dir.filePath(QStringLiteral("badge.png"));
+    ASSERT_TRUE(source.save(path));
+
+    QtTrayFacility tray;
+    blockOn(tray.setIcon(path.toStdString(), false));
+    const QImage shown = tray.trayIcon()
+                             .icon()
+                             .pixmap(QSize(36, 36))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), source.size());
+    for (const QPoint at : {QPoint(10, 18), QPoint(25, 18), QPoint(1, 1), QPoint(34, 34)}) {
+        EXPECT_EQ(shown.pixel(at), source.pixel(at)) << at.x() << "," << at.y();
+    }
+
+    // The same image as a template is recoloured: the check above can tell the two apart.
+    blockOn(tray.setIcon(path.toStdString(), true));
+    const QImage tinted = tray.trayIcon()
+                              .icon()
+                              .pixmap(QSize(36, 36))
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(tinted.pixel(10, 18), source.pixel(10, 18));
+    EXPECT_NE(tinted.pixel(25, 18), source.pixel(25, 18));
+}
+
 TEST(QtTrayFacilityTest, TemplateBecomesALightGlyphWithADarkOutline) {
     QImage source(36, 36, QImage::Format_ARGB32_Premultiplied);
     source.fill(Qt::transparent);

@@ -1,5 +1,6 @@
 #include "app/screens/help_screen.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,10 @@ class HelpScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { look_test::ensureFonts(); }
 
-    std::unique_ptr<HelpScreen> make(const PictavoPalette& palette, const QString& label) {
-        auto screen =
-            std::make_unique<HelpScreen>(palette, label, [this] { calls.emplace_back("back"); });
+    std::unique_ptr<HelpScreen> make(const PictavoPalette& palette, const QString& label,
+                                     std::optional<RecordingShortcuts> recording = std::nullopt) {
+        auto screen = std::make_unique<HelpScreen>(
+            palette, label, [this] { calls.emplace_back("back"); }, std::move(recording));
         screen->resize(480, 460);
         screen->show();
         return screen;
@@ -96,6 +98,88 @@ TEST_F(HelpScreenTest, FirstTipNamesTheShortcutOrNone) {
     screen->setShortcutLabel(QStringLiteral("F9"));
     EXPECT_EQ(screen->list()->tips().front()->text(),
               QStringLiteral("Press F9, or left-click the tray icon"));
+}
+
+const QString kLastTip =
+    QStringLiteral("Left-click takes a screenshot, right-click opens the menu");
+
+TEST_F(HelpScreenTest, NoRecordingTipWithoutRecorderOrWithoutShortcuts) {
+    for (const std::optional<RecordingShortcuts>& recording :
+         {std::optional<RecordingShortcuts>(), std::optional(RecordingShortcuts{})}) {
+        auto screen = make(PictavoPalette::light(), QStringLiteral("F9"), recording);
+        const std::vector<HelpTip*> tips = screen->list()->tips();
+        ASSERT_EQ(tips.size(), 10U) << recording.has_value();
+        EXPECT_EQ(tips.back()->text(), kLastTip);
+        EXPECT_EQ(screen->list()->cards().back()->findChildren<HelpTip*>().size(), 1);
+        EXPECT_TRUE(HelpList::recordingTip(recording).isEmpty());
+    }
+}
+
+struct RecordingTipCase {
+    RecordingShortcuts shortcuts;
+    const char* text;
+};
+
+TEST_F(HelpScreenTest, RecordingTipNamesTheShortcutsThatAreSet) {
+    const std::vector<RecordingTipCase> cases{
+        {{.overlay = "Alt+X", .record = "Ctrl+Alt+R", .pause = "Ctrl+Alt+P"},
+         "Ctrl+Alt+R starts and stops a recording, Ctrl+Alt+P pauses and resumes it, Alt+X opens "
+         "the quick overlay"},
+        {{.overlay = "", .record = "", .pause = "Ctrl+Alt+P"},
+         "Ctrl+Alt+P pauses and resumes a recording"},
+        {{.overlay = "Alt+X", .record = "F10", .pause = ""},
+         "F10 starts and stops a recording, Alt+X opens the quick overlay"},
+        {{.overlay = "Alt+X", .record = "", .pause = ""}, "Alt+X opens the quick overlay"},
+    };
+    for (const RecordingTipCase& c : cases) {
+        auto screen = make(PictavoPalette::light(), QStringLiteral("F9"), c.shortcuts);
+        HelpList* list = screen->list();
+        const std::vector<HelpTip*> tips = list->tips();
+        ASSERT_EQ(tips.size(), 11U) << c.text;
+        // After every other tip, at the end of the last card, with a recording icon.
+        EXPECT_EQ(tips.back()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(tips.back()->icon(), icons::videocam);
+        EXPECT_EQ(tips[9]->text(), kLastTip);
+        GlassContainer* card = list->cards().back();
+        EXPECT_TRUE(card->isAncestorOf(tips.back()));
+        EXPECT_TRUE(tips.back()->isVisible());
+        EXPECT_EQ(tips.back()->y(), tips[9]->geometry().bottom() + 1);
+        EXPECT_EQ(card->geometry().bottom() + 1 + 20, list->height());
+        EXPECT_GE(card->height(), tips[9]->height() + tips.back()->height() + 12);
+    }
+}
+
+TEST_F(HelpScreenTest, SettingTheRecordingShortcutsAddsChangesAndRemovesTheTip) {
+    auto screen = make(PictavoPalette::dark(), QStringLiteral("F9"));
+    HelpList* list = screen->list();
+    const int plainHeight = list->heightForWidth(list->width());
+    ASSERT_EQ(list->tips().size(), 10U);
+
+    screen->setRecordingShortcuts(
+        RecordingShortcuts{.overlay = "Alt+X", .record = "", .pause = ""});
+    ASSERT_EQ(list->tips().size(), 11U);
+    HelpTip* tip = list->tips().back();
+    EXPECT_EQ(tip->text(), QStringLiteral("Alt+X opens the quick overlay"));
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(list->heightForWidth(list->width()), plainHeight + tip->height());
+
+    screen->setRecordingShortcuts(
+        RecordingShortcuts{.overlay = "Alt+X", .record = "", .pause = "Ctrl+Alt+P"});
+    ASSERT_EQ(list->tips().size(), 11U);
+    EXPECT_EQ(list->tips().back()->text(),
+              QStringLiteral("Ctrl+Alt+P pauses and resumes a recording, Alt+X opens the quick "
+                             "overlay"));
+
+    for (const std::optional<RecordingShortcuts>& gone :
+         {std::optional(RecordingShortcuts{}), std::optional<RecordingShortcuts>()}) {
+        screen->setRecordingShortcuts(gone);
+        EXPECT_EQ(list->tips().size(), 10U);
+        EXPECT_EQ(list->tips().back()->text(), kLastTip);
+        EXPECT_EQ(list->cards().back()->findChildren<HelpTip*>().size(), 1);
+        EXPECT_EQ(list->heightForWidth(list->width()), plainHeight);
+    }
+    screen->setRecordingShortcuts(RecordingShortcuts{.overlay = "", .record = "F10", .pause = ""});
+    EXPECT_EQ(list->tips().back()->text(), QStringLiteral("F10 starts and stops a recording"));
 }
 
 TEST_F(HelpScreenTest, ListHasItsMarginsAndScrollsUnderTheBar) {
