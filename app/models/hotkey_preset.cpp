@@ -43,7 +43,6 @@ std::string newIdentifier() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
-
 std::vector<HotKeyModifier> customModifiers(const AppSettings& settings) {
     std::vector<HotKeyModifier> modifiers;
     modifiers.reserve(settings.customHotKeyModifiers().size());

@@ -46,8 +46,8 @@ public:
     };
 
     // `area` is in window coordinates; none records the whole window.
-    RecordingScreen(const PictavoPalette& palette, std::optional<QRectF> area,
-                    Services services, QWidget* parent = nullptr);
+    RecordingScreen(const PictavoPalette& palette, std::optional<QRectF> area, Services services,
+                    QWidget* parent = nullptr);
     ~RecordingScreen() override;
 
     QString timeText() const;

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 
 #include "app/controller/app_controller.h"
-#include "app/models/hotkey_preset.h"
 #include "app/controller/dialogs.h"
 #include "app/controller/hotkey_unavailable_message.h"
+#include "app/models/hotkey_preset.h"
 #include "core/async/block_on.h"
 #include "support/fake_facilities.h"
 

@@ -225,8 +225,7 @@ TEST_F(RecordingScreenTest, AFailedStopOrStartReportsTheRecordersMessageOrAFixed
         {"stop", std::nullopt, "The recording could not be saved.",
          RecordingScreen::Stage::stopping},
         {"start", "No screen", "No screen", RecordingScreen::Stage::stopping},
-        {"start", std::nullopt, "The recording could not start.",
-         RecordingScreen::Stage::stopping},
+        {"start", std::nullopt, "The recording could not start.", RecordingScreen::Stage::stopping},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + " " + c.message.value_or("(no message)"));
