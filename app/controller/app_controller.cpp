@@ -75,6 +75,8 @@ Task<void> AppController::bootstrap() {
             .signIn = [this] { runDetached(showSignInComingSoon()); },
             .recordArea = [this] { runDetached(recording_.recordScreen()); },
             .recordScreen = [this] { runDetached(recording_.recordFullScreen()); },
+            .stopRecording = [this] { recording_.stopRecording(); },
+            .togglePause = [this] { recording_.togglePause(); },
         },
         recorderAvailable());
     if (!alive) {

@@ -95,10 +95,31 @@ ViewScreen aboutScreen(AppController& app, const PictavoPalette& palette) {
             {}};
 }
 
+// A recording shortcut as the screens show it; empty when it is not set.
+QString bindingLabel(const std::optional<HotKeyBinding>& binding) {
+    return binding ? QString::fromStdString(formatHotKey(binding->key(), binding->modifiers()))
+                   : QString();
+}
+
+// None without a recorder, which has no shortcuts to tell of.
+std::optional<RecordingShortcuts> recordingShortcuts(const AppController& app) {
+    if (!app.recorderAvailable()) {
+        return std::nullopt;
+    }
+    const RecordingSettings& recording = app.settings().recording();
+    return RecordingShortcuts{.overlay = bindingLabel(recording.overlayHotKey()),
+                              .record = bindingLabel(recording.recordHotKey()),
+                              .pause = bindingLabel(recording.pauseHotKey())};
+}
+
 ViewScreen helpScreen(AppController& app, const PictavoPalette& palette) {
-    auto screen = std::make_unique<HelpScreen>(palette, shortcutLabel(app), backHome(app));
+    auto screen = std::make_unique<HelpScreen>(palette, shortcutLabel(app), backHome(app),
+                                               recordingShortcuts(app));
     HelpScreen* const help = screen.get();
-    return {std::move(screen), [&app, help] { help->setShortcutLabel(shortcutLabel(app)); }};
+    return {std::move(screen), [&app, help] {
+                help->setShortcutLabel(shortcutLabel(app));
+                help->setRecordingShortcuts(recordingShortcuts(app));
+            }};
 }
 
 ViewScreen profileScreen(AppController& app, const PictavoPalette& palette) {

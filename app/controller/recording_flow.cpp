@@ -206,6 +206,11 @@ void RecordingFlow::startSession() {
 }
 
 void RecordingFlow::sessionChanged() {
+    // From the first moment to the last the tray offers to stop, even before the recorder runs.
+    const TrayRecordingState state = !session_             ? TrayRecordingState::idle
+                                     : session_->paused() ? TrayRecordingState::paused
+                                                          : TrayRecordingState::recording;
+    runDetached(app_.dependencies().trayService.setRecordingState(state));
     runDetached(showTrayState());
 }
 
@@ -250,6 +255,7 @@ Task<void> RecordingFlow::endRecording(std::optional<std::string> path, std::str
     }
     session_.reset();
     shown_ = false;
+    sessionChanged();
     const bool toldTime = !trayTooltip_.empty();
     trayTooltip_.clear();
     if (path) {

@@ -29,6 +29,8 @@ void RecordingSession::start() {
 
 Task<void> RecordingSession::run() {
     const AliveGuard::Watch alive = alive_.watch();
+    // The recorder outlives the session, which may go while this waits.
+    RecorderService& recorder = recorder_;
     // Each step checks that the session is still there and was not stopped meanwhile.
     const auto goingOn = [this, &alive] { return alive && stage_ == Stage::countdown; };
     for (int n = countdownValue_; n > 0; --n) {
@@ -40,14 +42,14 @@ Task<void> RecordingSession::run() {
         }
     }
     countdownValue_ = 0;
-    std::string path = co_await recorder_.newRecordingPath(inputs_.settings);
+    std::string path = co_await recorder.newRecordingPath(inputs_.settings);
     if (!goingOn()) {
         co_return;
     }
     RecordingInfo info;
     try {
         const QRectF area = inputs_.region();
-        info = co_await recorder_.start(path, area, inputs_.settings);
+        info = co_await recorder.start(path, area, inputs_.settings);
     } catch (const PlatformError& e) {
         if (goingOn()) {
             setStage(Stage::stopping);
@@ -57,8 +59,7 @@ Task<void> RecordingSession::run() {
     }
     if (!goingOn()) {
         // Stopped while the recorder was starting: nobody will stop it later, so do it now, and
-        // drop the fraction of a second it wrote. The recorder outlives the session.
-        RecorderService& recorder = recorder_;
+        // drop the fraction of a second it wrote.
         try {
             co_await recorder.stop();
         } catch (const std::exception&) {

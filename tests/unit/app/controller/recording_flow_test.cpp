@@ -5,53 +5,12 @@
 #include "app/controller/run_detached.h"
 #include "app/recording/recording_screen.h"
 #include "app/recording/recording_session.h"
-#include "unit/app/controller/app_controller_fixture.h"
-#include "unit/app/recording/fake_recorder.h"
+#include "unit/app/controller/recorder_rig.h"
 
 namespace pictavo::app_test {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeRecorder;
-
-const QRectF kArea(100, 100, 400, 300);
-// The dark palette's background, as the fake window logs it.
-const std::string kOpaqueBackground = "window.setBackgroundColor " + std::to_string(0xFF04141Au);
-const Log kSeeThrough = {"window.setBackgroundColor 0", "window.setAlwaysOnTop true"};
-const Log kCoverScreen = {"window.setTitleBarStyle hidden false", "host.setOverlayMode true"};
-const Log kNormalChrome = {"host.setOverlayMode false", "window.setTitleBarStyle normal true"};
-
-// A controller whose host has a recorder; the recorder's calls go into the shared log.
-struct RecorderRig : AppRig {
-    explicit RecorderRig(bool withRecorder = true) { facilities.recorderAvailable = withRecorder; }
-    // A countdown still waiting on the clock ends once it sees its screen gone.
-    ~RecorderRig() {
-        app.reset();
-        platform.scheduler.advance(1min);
-    }
-
-    RecordingScreen* recordingScreen() { return app->widget().findChild<RecordingScreen*>(); }
-    // Lets the screens replaced meanwhile go, as the next turn of the event loop would.
-    void dropOldScreens() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    // The capture overlay in record mode, then its "Record" with kArea.
-    void beginAreaRecording() {
-        platform.tray.click("record_area");
-        platform.scheduler.runDue();
-        ASSERT_EQ(app->view(), View::capture);
-        runDetached(app->recording().beginRecording(kArea));
-        platform.scheduler.runDue();
-        ASSERT_EQ(app->view(), View::recording);
-    }
-    // The default countdown of three seconds run out: the recorder records.
-    void countDown() {
-        platform.scheduler.advance(3s);
-        ASSERT_NE(recordingScreen(), nullptr);
-        ASSERT_EQ(app->recording().session()->stage(), RecordingSession::Stage::recording);
-    }
-
-    FakeRecorder recorder{platform.messenger, &platform.log};
-};
 
 class RecordingFlowTest : public ::testing::Test, public RecorderRig {};
 
@@ -103,7 +62,7 @@ TEST_F(RecordingFlowTest, BeginRecordingTurnsTheWindowSeeThroughOnTopAndShowsThe
     platform.scheduler.runDue();
     take();
     runDetached(app->recording().beginRecording(kArea));
-    EXPECT_EQ(take(), kSeeThrough);
+    EXPECT_EQ(take(), concat({kTrayRecording, kSeeThrough}));
     EXPECT_EQ(app->view(), View::recording);
     EXPECT_EQ(app->state().recordRegion, kArea);
     EXPECT_FALSE(app->hasCapturedImage());
@@ -131,8 +90,9 @@ TEST_F(RecordingFlowTest, ASavedRecordingHidesTheWindowBeforeItTurnsOpaqueAndNam
                   concat({{"recorder.setClickThrough false", "window.setSkipTaskbar true",
                            "window.hide", "window.setAlwaysOnTop false", kOpaqueBackground},
                           kNormalChrome,
-                          {"recorder.setClickThrough false",
-                           "tray.setToolTip Pictavo \u2014 saved b.mp4"}}));
+                          {"recorder.setClickThrough false"},
+                          kTrayIdle,
+                          {"tray.setToolTip Pictavo \u2014 saved b.mp4"}}));
         EXPECT_EQ(rig.platform.tray.toolTip, "Pictavo \u2014 saved b.mp4");
         EXPECT_EQ(rig.app->view(), View::home);
         EXPECT_FALSE(rig.app->windowVisible());
@@ -169,6 +129,7 @@ TEST_F(RecordingFlowTest, AFailedRecordingOpensHomeAndSaysWhy) {
                                kOpaqueBackground},
                               kNormalChrome,
                               {"recorder.setClickThrough false"},
+                              kTrayIdle,
                               kOpenHome,
                               {"dialog.recordingFailed The disk is full."}}));
     EXPECT_EQ(app->view(), View::home);
@@ -199,7 +160,8 @@ TEST_F(RecordingFlowTest, ACancelHidesTheWindowAndLeavesTheTooltip) {
     EXPECT_EQ(take(), concat({{"recorder.setClickThrough false", "window.setSkipTaskbar true",
                                "window.hide", "window.setAlwaysOnTop false", kOpaqueBackground},
                               kNormalChrome,
-                              {"recorder.setClickThrough false"}}));
+                              {"recorder.setClickThrough false"},
+                              kTrayIdle}));
     EXPECT_EQ(platform.tray.toolTip, "before");
     EXPECT_EQ(app->view(), View::home);
     EXPECT_EQ(recorder.count("start"), 0u);
@@ -292,7 +254,8 @@ TEST_F(RecordingFlowTest, RecordScreenRecordsTheWholeCoveringWindow) {
     app->widget().resize(1280, 800);
     take();
     platform.tray.click("record_screen");
-    EXPECT_EQ(take(), concat({kSeeThrough, kCoverScreen, {"window.show", "window.focus"}}));
+    EXPECT_EQ(take(),
+              concat({kTrayRecording, kSeeThrough, kCoverScreen, {"window.show", "window.focus"}}));
     EXPECT_EQ(app->view(), View::recording);
     EXPECT_FALSE(app->state().recordRegion);
     EXPECT_TRUE(app->windowVisible());
@@ -314,7 +277,7 @@ TEST_F(RecordingFlowTest, RecordScreenFromAWindowStillCoveringOnlyShowsIt) {
     ASSERT_TRUE(app->overlayChrome());
     take();
     platform.tray.click("record_screen");
-    EXPECT_EQ(take(), concat({kSeeThrough, {"window.show", "window.focus"}}));
+    EXPECT_EQ(take(), concat({kTrayRecording, kSeeThrough, {"window.show", "window.focus"}}));
     EXPECT_EQ(app->view(), View::recording);
 }
 
