@@ -23,6 +23,7 @@ ChoiceDropdown::ChoiceDropdown(const PictavoPalette& palette, std::vector<QStrin
     : InkButton(palette, parent), labels_(std::move(labels)), onChosen_(std::move(onChosen)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(currentLabel());
     if (onChosen_) {
         setOnTap([this] { popUp(); });
     } else {
@@ -36,6 +37,7 @@ void ChoiceDropdown::setLabels(std::vector<QString> labels) {
     }
     labels_ = std::move(labels);
     current_ = labels_.empty() ? 0 : std::min(current_, labels_.size() - 1);
+    setAccessibleName(currentLabel());
     update();
 }
 
