@@ -1,6 +1,8 @@
 #include "app/controller/app_screens.h"
 
+#include <QDir>
 #include <QPalette>
+#include <QUrl>
 #include <utility>
 
 #include "app/capture/capture_overlay.h"
@@ -58,6 +60,26 @@ ViewScreen homeScreen(AppController& app, const PictavoPalette& palette) {
 }
 
 ViewScreen settingsScreen(AppController& app, const PictavoPalette& palette) {
+    const AppController::Dependencies& deps = app.dependencies();
+    const auto pickFolder = [&deps](std::string initial) {
+        return deps.facilities.fileDialogs.pickFolder(std::move(initial));
+    };
+    RecordingSettingsPanel::Services recording{
+        .folderFor =
+            [&deps](const RecordingSettings& settings) {
+                return deps.recorderService.folderFor(settings);
+            },
+        .listAudioDevices = [&deps] { return deps.recorderService.listAudioDevices(); },
+        .pickFolder = pickFolder,
+        // Neither a folder that cannot be made nor a browser that does not start is reported:
+        // the button then just does nothing.
+        .openFolder =
+            [&deps](std::string folder) {
+                const QString path = QString::fromStdString(folder);
+                QDir().mkpath(path);
+                deps.facilities.process.openUrl(QUrl::fromLocalFile(path).toString().toStdString());
+            },
+        .recordHotKey = recordHotKey(app)};
     // No refresh: the screen keeps its own draft while it is open.
     return {std::make_unique<SettingsScreen>(
                 palette, app.settings(), app.recorderAvailable(),
@@ -66,12 +88,8 @@ ViewScreen settingsScreen(AppController& app, const PictavoPalette& palette) {
                     .onBack = [&app] { app.leaveSettings(); },
                     .onThemePreview = [&app](ThemeMode mode) { app.applyTheme(mode); },
                     .recordHotKey = recordHotKey(app),
-                    .pickFolder =
-                        [&app](std::string initial) {
-                            return app.dependencies().facilities.fileDialogs.pickFolder(
-                                std::move(initial));
-                        },
-                    .recordingPanel = nullptr}),
+                    .pickFolder = pickFolder,
+                    .recording = std::move(recording)}),
             {}};
 }
 

@@ -40,7 +40,7 @@ SettingsScreen::SettingsScreen(const PictavoPalette& palette, AppSettings settin
       actions_(std::move(actions)) {
     setOnBack(actions_.onBack);
     tabs_ = {Tab::general, Tab::afterCapture, Tab::saveFolder};
-    if (recordingAvailable && actions_.recordingPanel) {
+    if (recordingAvailable && actions_.recording) {
         tabs_.push_back(Tab::recording);
     }
     std::vector<QString> labels;
@@ -97,7 +97,7 @@ QWidget* SettingsScreen::pageOf(Tab tab) const {
         case Tab::saveFolder:
             return saveFolder_.page;
         case Tab::recording:
-            return recordingPage_;
+            return recordingPanel_;
     }
     return nullptr;
 }
@@ -126,6 +126,9 @@ void SettingsScreen::setDraft(AppSettings draft) {
     refreshGeneral();
     refreshAfterCapture();
     refreshSaveFolder();
+    if (recordingPanel_) {
+        recordingPanel_->setSettings(draft_.recording());
+    }
 }
 
 void SettingsScreen::save() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/components/recording/recording_settings_panel.h"
 #include "app/models/app_settings.h"
 #include "app/models/recorded_hotkey.h"
 #include "app/screens/back_screen.h"
@@ -42,11 +43,9 @@ public:
         std::function<Task<std::optional<RecordedHotKey>>()> recordHotKey;
         // Opens the folder picker at `initial`; none when it was dismissed.
         std::function<Task<std::optional<std::string>>(std::string initial)> pickFolder;
-        // Builds the recording options panel for the draft's recording settings; each change it
-        // reports replaces them. The recording page is listed only with a recorder and a panel.
-        std::function<QWidget*(const RecordingSettings& settings,
-                               std::function<void(RecordingSettings)> onChanged)>
-            recordingPanel;
+        // What the recording options need from outside; the recording page is listed only with
+        // a recorder and these.
+        std::optional<RecordingSettingsPanel::Services> recording;
     };
 
     SettingsScreen(const PictavoPalette& palette, AppSettings settings, bool recordingAvailable,
@@ -72,7 +71,9 @@ public:
     ToggleSwitch* autoCopySwitch() const { return afterCapture_.autoCopy; }
     ToggleSwitch* autoUploadSwitch() const { return afterCapture_.autoUpload; }
     SettingsRow* folderRow() const { return saveFolder_.row; }
+    RecordingSettingsPanel* recordingPanel() const { return recordingPanel_; }
     QWidget* page() const { return pageOf(tab_); }
+    QScrollArea* scroller() const { return scroller_; }
 
     QSize sizeHint() const override { return QSize(720, 640); }
 
@@ -126,7 +127,7 @@ private:
     GeneralPage general_;
     AfterCapturePage afterCapture_;
     SaveFolderPage saveFolder_;
-    QWidget* recordingPage_ = nullptr;
+    RecordingSettingsPanel* recordingPanel_ = nullptr;
     // Cleared when the screen goes, so a dialog that closes later changes nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -213,10 +213,13 @@ QWidget* SettingsScreen::recordingTab() {
     if (std::find(tabs_.begin(), tabs_.end(), Tab::recording) == tabs_.end()) {
         return nullptr;
     }
-    recordingPage_ = actions_.recordingPanel(draft_.recording(), [this](RecordingSettings next) {
-        setDraft(draft_.copyWith({.recording = std::move(next)}));
-    });
-    return recordingPage_;
+    recordingPanel_ = new RecordingSettingsPanel(
+        pictavoPalette(), draft_.recording(),
+        [this](RecordingSettings next) {
+            setDraft(draft_.copyWith({.recording = std::move(next)}));
+        },
+        *actions_.recording);
+    return recordingPanel_;
 }
 
 }  // namespace pictavo

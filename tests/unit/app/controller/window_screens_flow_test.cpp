@@ -1,10 +1,14 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "app/components/buttons/icon_button.h"
 #include "app/components/buttons/pill_button.h"
+#include "app/components/buttons/text_link_button.h"
+#include "app/components/recording/elided_label.h"
 #include "app/components/settings/shortcut_field.h"
 #include "app/components/settings/theme_segment.h"
 #include "app/components/settings/theme_selector.h"
@@ -59,6 +63,33 @@ TEST_F(WindowScreensFlowTest, SettingsEntriesOpenTheFullScreenWhenARecorderIsThe
     EXPECT_EQ(app->view(), View::settings);
     EXPECT_EQ(take().front(), "window.setSize 720x640");
     ASSERT_NE(shown<SettingsScreen>(), nullptr);
+}
+
+TEST_F(WindowScreensFlowTest, TheRecordingPageShowsPicksAndOpensTheRecordingsFolder) {
+    facilities.recorderAvailable = true;
+    start();
+    platform.tray.click("options");
+    auto* settings = shown<SettingsScreen>();
+    ASSERT_NE(settings, nullptr);
+    settings->selectTab(SettingsScreen::Tab::recording);
+    RecordingSettingsPanel* panel = settings->recordingPanel();
+    ASSERT_NE(panel, nullptr);
+    QCoreApplication::processEvents();
+    const QString videos = temp.path() + QStringLiteral("/Videos/Pictavo");
+    EXPECT_EQ(panel->folderLabel()->text(), videos);
+
+    ASSERT_FALSE(QDir(videos).exists());
+    tap(panel->openFolderButton());
+    EXPECT_TRUE(QDir(videos).exists());
+    EXPECT_TRUE(logHas("process.openUrl " + QUrl::fromLocalFile(videos).toString().toStdString()));
+
+    const std::string picked = temp.path().toStdString() + "/Screencasts";
+    platform.fileDialogs.answer = picked;
+    tap(panel->changeFolderButton());
+    EXPECT_TRUE(logHas("dialog.pickFolder " + videos.toStdString()));
+    EXPECT_EQ(settings->draft().recording().folder(), picked);
+    EXPECT_EQ(panel->folderLabel()->text(), QString::fromStdString(picked));
+    EXPECT_NE(app->settings().recording().folder(), picked);  // not before "Save"
 }
 
 TEST_F(WindowScreensFlowTest, APreferencesRecordingIsSavedAndRegistered) {

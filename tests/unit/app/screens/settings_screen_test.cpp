@@ -1,6 +1,9 @@
 #include "app/screens/settings_screen.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -8,6 +11,10 @@
 #include "app/components/buttons/icon_button.h"
 #include "app/components/buttons/pill_button.h"
 #include "app/components/buttons/text_link_button.h"
+#include "app/components/recording/choice_dropdown.h"
+#include "app/components/recording/hotkey_chip.h"
+#include "app/components/recording/hotkey_row.h"
+#include "app/components/settings/section_label.h"
 #include "app/components/settings/settings_row.h"
 #include "app/components/settings/settings_tab_bar.h"
 #include "app/components/settings/tab_pill.h"
@@ -21,6 +28,8 @@ namespace {
 
 using look_test::colorDistance;
 using look_test::grabImage;
+using look_test::inScreen;
+using look_test::nearest;
 
 constexpr PhysicalKey kK = PhysicalKey::keyboard(0x0E);
 
@@ -28,8 +37,20 @@ class SettingsScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { look_test::ensureFonts(); }
 
+    RecordingSettingsPanel::Services recordingServices() {
+        return {.folderFor = [](const RecordingSettings&) { return std::string("/videos"); },
+                .listAudioDevices = []() -> Task<std::vector<AudioDevice>> {
+                    co_return std::vector<AudioDevice>{
+                        {.id = "mic", .deviceName = "Headset", .isDefault = true}};
+                },
+                .pickFolder = nullptr,
+                .openFolder = nullptr,
+                .recordHotKey = nullptr};
+    }
+
     std::unique_ptr<SettingsScreen> make(AppSettings settings, bool recordingAvailable = false,
-                                         bool withPanel = false) {
+                                         bool withPanel = false,
+                                         PictavoPalette palette = PictavoPalette::light()) {
         SettingsScreen::Actions actions{
             .onSave =
                 [this](AppSettings next) {
@@ -48,15 +69,8 @@ protected:
                 pickedFrom.push_back(initial);
                 co_return nextFolder;
             },
-            .recordingPanel =
-                withPanel
-                    ? std::function<QWidget*(const RecordingSettings&,
-                                             std::function<void(RecordingSettings)>)>(
-                          [](const RecordingSettings&, std::function<void(RecordingSettings)>) {
-                              return new QLabel("panel");
-                          })
-                    : nullptr};
-        auto screen = std::make_unique<SettingsScreen>(PictavoPalette::light(), std::move(settings),
+            .recording = withPanel ? std::optional(recordingServices()) : std::nullopt};
+        auto screen = std::make_unique<SettingsScreen>(palette, std::move(settings),
                                                        recordingAvailable, std::move(actions));
         screen->resize(720, 640);
         screen->show();
@@ -214,6 +228,93 @@ TEST_F(SettingsScreenTest, TheCurrentTabAndThemeArePaintedSelected) {
     const QColor edge = segment.pixelColor(system->height() / 2, system->height() / 2);
     EXPECT_LT(colorDistance(edge, PictavoPalette::brandPrimary()), 40);
     (void)palette;
+}
+
+TEST_F(SettingsScreenTest, ARecordingChangeLandsInTheDraftAndIsSaved) {
+    auto screen = make(AppSettings(), true, true);
+    screen->selectTab(SettingsScreen::Tab::recording);
+    QCoreApplication::processEvents();
+    RecordingSettingsPanel* panel = screen->recordingPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(screen->page(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    tap(panel->frameRateMenu());
+    ASSERT_NE(panel->frameRateMenu()->openMenu(), nullptr);
+    panel->frameRateMenu()->openMenu()->actions()[2]->trigger();  // "60 fps"
+    EXPECT_EQ(screen->draft().recording().fps(), 60);
+    EXPECT_EQ(panel->frameRateMenu()->currentLabel(), "60 fps");
+
+    // A change on another page keeps the recording draft, and the panel shows it still.
+    screen->selectTab(SettingsScreen::Tab::afterCapture);
+    tap(screen->autoCopySwitch());
+    EXPECT_EQ(panel->frameRateMenu()->currentLabel(), "60 fps");
+    EXPECT_TRUE(saved.empty());
+    tapPill(screen->saveButton());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].recording().fps(), 60);
+    EXPECT_FALSE(saved[0].autoCopyOnCapture());
+    EXPECT_EQ(saved[0].recording().codec(), "auto");
+}
+
+TEST_F(SettingsScreenTest, TheRecordingPageScrollsToItsLastRow) {
+    auto screen = make(AppSettings(), true, true);
+    QScrollBar* bar = screen->scroller()->verticalScrollBar();
+    screen->selectTab(SettingsScreen::Tab::recording);
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QWidget* viewport = screen->scroller()->viewport();
+    const QWidget* last = screen->recordingPanel()->whileRecordingRow();
+    const QRect shown = inScreen(last, viewport);
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), viewport->height());
+}
+
+TEST_F(SettingsScreenTest, TheRecordingPageIsPaintedInEitherTheme) {
+    AppSettings settings;
+    settings = settings.copyWith({.recording = settings.recording().copyWith(
+                                      {.pauseHotKey = std::optional<HotKeyBinding>()})});
+    for (const PictavoPalette& palette : {PictavoPalette::light(), PictavoPalette::dark()}) {
+        SCOPED_TRACE(palette.isLight() ? "light" : "dark");
+        auto screen = make(settings, true, true, palette);
+        screen->selectTab(SettingsScreen::Tab::recording);
+        QCoreApplication::processEvents();
+        RecordingSettingsPanel* panel = screen->recordingPanel();
+        const QImage top = grabImage(*screen);
+        QScrollBar* bar = screen->scroller()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        const QImage bottom = grabImage(*screen);
+        const char* theme = palette.isLight() ? "light" : "dark";
+        look_test::snapshot(top, QStringLiteral("recording-top-%1").arg(theme));
+        look_test::snapshot(bottom, QStringLiteral("recording-bottom-%1").arg(theme));
+        // How close the part's pixels, where it shows now, come to `colour`.
+        const auto closest = [&](const QImage& image, const QWidget* part, QColor colour) {
+            const QRect area = inScreen(part, screen.get());
+            EXPECT_TRUE(screen->scroller()->geometry().contains(area)) << theme;
+            return nearest(image, area, colour);
+        };
+
+        const SectionLabel* heading = panel->findChild<SectionLabel*>();
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), "OUTPUT");
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        EXPECT_LT(closest(top, heading, palette.accent()), 30);
+        // A list that can be opened writes its choice in the text colour; one that cannot
+        // (the microphone is off) is dimmed.
+        EXPECT_LT(closest(top, panel->resolutionMenu(), palette.textPrimary()), 30);
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        EXPECT_GT(closest(bottom, panel->microphoneMenu(), palette.textPrimary()), 40);
+        // A set shortcut is in the accent colour, an empty one in the muted colour.
+        const HotKeyChip* set = panel->hotKeyRow(RecordingSettingsPanel::HotKey::record)->chip();
+        const HotKeyChip* none = panel->hotKeyRow(RecordingSettingsPanel::HotKey::pause)->chip();
+        EXPECT_LT(closest(bottom, set, palette.accent()), 30);
+        EXPECT_LT(closest(bottom, none, palette.textMuted()), 30);
+        EXPECT_GT(closest(bottom, none, palette.accent()), 30);
+    }
 }
 
 }  // namespace
