@@ -207,7 +207,7 @@ void RecordingFlow::startSession() {
 
 void RecordingFlow::sessionChanged() {
     // From the first moment to the last the tray offers to stop, even before the recorder runs.
-    const TrayRecordingState state = !session_             ? TrayRecordingState::idle
+    const TrayRecordingState state = !session_            ? TrayRecordingState::idle
                                      : session_->paused() ? TrayRecordingState::paused
                                                           : TrayRecordingState::recording;
     runDetached(app_.dependencies().trayService.setRecordingState(state));
