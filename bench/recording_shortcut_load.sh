@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What the record shortcut's recording costs: cores the program uses while it records the whole
+# 1920 × 1080 screen at 30 fps, with "Nothing on screen" (the default: no window at all) and with
+# the recording screen's controls and tools shown; without a compositor and with picom. The gap
+# between the two is the cost of our own window.
+# Run inside an X session with a tray and a sound server:
+#   scripts/with-x-session.sh scripts/with-pulse-session.sh bench/recording_shortcut_load.sh \
+#       build/host/pictavo [seconds]
+set -euo pipefail
+pictavo=$1
+seconds=${2:-10}
+work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$XDG_CONFIG_HOME/pictavo" && chmod 700 "$XDG_RUNTIME_DIR"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+xsetroot -solid "#3366CC"
+
+ticks() { awk '{print $14 + $15}' /proc/"$1"/stat; }
+hz=$(getconf CLK_TCK)
+tray_icon() { xdotool search --onlyvisible --classname pictavo 2>/dev/null | while read -r w; do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ] && echo "$w"
+done | head -n1; }
+cores() {
+    local pid=$1 before after
+    before=$(ticks "$pid")
+    sleep "$seconds"
+    after=$(ticks "$pid")
+    python3 -c "print(f'{($after - $before) / $hz / $seconds:.2f}')"
+}
+
+measure() {
+    local compositor=$1 controls=$2 compositor_pid=
+    echo "{\"recording\": {\"hotKeyShowsControls\": $controls}}" \
+        >"$XDG_CONFIG_HOME/pictavo/settings.json"
+    if [ "$compositor" = picom ]; then
+        picom --backend xrender >/dev/null 2>&1 &
+        compositor_pid=$!
+        sleep 1
+    fi
+    "$pictavo" >"$work/pictavo.log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    until [ -n "$(tray_icon)" ]; do sleep 0.1; done
+    sleep 1
+    xdotool key ctrl+alt+r
+    sleep 3  # the recorder starts at once; let it settle
+    local shown="nothing on screen"
+    [ "$controls" = false ] || shown="controls shown"
+    echo "$compositor, $shown: $(cores "$pid") cores"
+    xdotool key ctrl+alt+r
+    sleep 2
+    kill "$pid"
+    wait "$pid" || true
+    [ -z "$compositor_pid" ] || { kill "$compositor_pid"; wait "$compositor_pid" 2>/dev/null || true; }
+}
+
+for compositor in none picom; do
+    measure "$compositor" false
+    measure "$compositor" true
+done
