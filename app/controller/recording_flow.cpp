@@ -140,6 +140,16 @@ Task<void> RecordingFlow::recordWithNothingShown() {
         if (!alive) {
             co_return;
         }
+    } else if (state.windowVisible) {
+        // Out of the picture, and out of the way of the covering step below.
+        co_await app_.dependencies().facilities.window.setSkipTaskbar(true);
+        if (!alive) {
+            co_return;
+        }
+        co_await app_.hideWindow();
+        if (!alive) {
+            co_return;
+        }
     }
     // The hidden window is laid over the whole screen, so that the whole window is the whole
     // screen; it stays unmapped, and the recorder finds nothing of ours to blend or to see.

@@ -167,6 +167,24 @@ TEST_F(RecordingShortcutsTest, NothingOnScreenRecordsWithTheWindowHiddenAndTheTr
     EXPECT_EQ(grabCount(), 0) << "the stop press is not also a screenshot";
 }
 
+TEST_F(RecordingShortcutsTest, NothingOnScreenFirstHidesAnOpenWindow) {
+    start();
+    runDetached(app->openWindow(View::home));
+    platform.scheduler.runDue();
+    ASSERT_TRUE(app->windowVisible());
+    take();
+    pressHotKey(kRecordKey);
+    platform.scheduler.runDue();
+    const Log log = take();
+    const auto at = [&log](const std::string& entry) {
+        return std::find(log.begin(), log.end(), entry) - log.begin();
+    };
+    EXPECT_FALSE(app->windowVisible());
+    ASSERT_LT(at("window.hide"), static_cast<long>(log.size()));
+    EXPECT_LT(at("window.hide"), at("host.setOverlayMode true"));
+    EXPECT_LT(at("host.setOverlayMode true"), at("recorder.start"));
+}
+
 TEST_F(RecordingShortcutsTest, PauseShortcutPausesAndResumesAndIsIgnoredWithoutARecording) {
     start();
     pressHotKey(kPauseKey);
