@@ -13,19 +13,8 @@ pictavo=$1
 recording_load=$2
 seconds=${3:-10}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
-xsetroot -solid "#3366CC"
+source "$(dirname "$0")/load_lib.sh"
 
-ticks() { awk '{print $14 + $15}' /proc/"$1"/stat; }
-hz=$(getconf CLK_TCK)
-tray_icon() { xdotool search --onlyvisible --classname pictavo 2>/dev/null | while read -r w; do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ] && echo "$w"
-done | head -n1; }
 menu() {
     xdotool mousemove --window "$(tray_icon)" 5 5 click 3
     sleep 0.5
@@ -43,13 +32,6 @@ scribble() {
         sleep 0.02
     done
     xdotool mouseup 1
-}
-cores() {
-    local pid=$1 before after
-    before=$(ticks "$pid")
-    sleep "$seconds"
-    after=$(ticks "$pid")
-    python3 -c "print(f'{($after - $before) / $hz / $seconds:.2f}')"
 }
 
 measure() {
