@@ -1,8 +1,6 @@
 #include "app/controller/app_screens.h"
 
-#include <QDir>
 #include <QPalette>
-#include <QUrl>
 #include <utility>
 
 #include "app/capture/capture_overlay.h"
@@ -73,12 +71,7 @@ ViewScreen settingsScreen(AppController& app, const PictavoPalette& palette) {
         .pickFolder = pickFolder,
         // Neither a folder that cannot be made nor a browser that does not start is reported:
         // the button then just does nothing.
-        .openFolder =
-            [&deps](std::string folder) {
-                const QString path = QString::fromStdString(folder);
-                QDir().mkpath(path);
-                deps.facilities.process.openUrl(QUrl::fromLocalFile(path).toString().toStdString());
-            },
+        .openFolder = [&app](std::string folder) { app.recording().showFolder(folder); },
         .recordHotKey = recordHotKey(app)};
     // No refresh: the screen keeps its own draft while it is open.
     return {std::make_unique<SettingsScreen>(

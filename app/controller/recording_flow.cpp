@@ -350,14 +350,22 @@ Task<void> RecordingFlow::saveRecordingSettings(RecordingSettings settings) {
 }
 
 Task<void> RecordingFlow::openRecordingsFolder() {
-    const AppController::Dependencies& deps = app_.dependencies();
-    const std::string folder = deps.recorderService.folderFor(app_.settings().recording());
-    if (!QDir().mkpath(QString::fromStdString(folder))) {
+    const std::string folder =
+        app_.dependencies().recorderService.folderFor(app_.settings().recording());
+    if (!showFolder(folder)) {
         throw std::runtime_error("the recordings folder " + folder + " could not be created");
     }
-    deps.facilities.process.openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(folder)).toString().toStdString());
     co_return;
+}
+
+bool RecordingFlow::showFolder(const std::string& folder) {
+    const QString path = QString::fromStdString(folder);
+    if (!QDir().mkpath(path)) {
+        return false;
+    }
+    app_.dependencies().facilities.process.openUrl(
+        QUrl::fromLocalFile(path).toString().toStdString());
+    return true;
 }
 
 Task<void> RecordingFlow::stopRunning() {

@@ -49,6 +49,9 @@ public:
     Task<void> endRecording(std::optional<std::string> path, std::string error);
     Task<void> saveRecordingSettings(RecordingSettings settings);
     Task<void> openRecordingsFolder();
+    // Creates the folder and opens it in the desktop's file browser; false when it cannot be
+    // created.
+    bool showFolder(const std::string& folder);
 
     // From the moment a recording is asked for until it has ended.
     bool active() const { return session_ != nullptr; }
