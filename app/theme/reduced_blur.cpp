@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kMaxFactor = 16;
 
-// The four 8-bit channels of a pixel spread into 16-bit lanes of one 64-bit word (blue, red,
-// green, alpha from the lowest lane up), so that one addition sums all four. A lane holds up to
-// 257 pixels' worth, enough for a 16 × 16 block.
+// Averaging down: the four 8-bit channels of a pixel spread into 16-bit lanes of one 64-bit word
+// (blue, red, green, alpha from the lowest lane up), so that one addition sums all four. A lane
+// holds up to 257 pixels' worth, enough for a 16 × 16 block.
 inline quint64 spread(quint32 pixel) {
     return (pixel & 0x00FF00FFu) | (quint64(pixel & 0xFF00FF00u) << 24);
 }
@@ -27,10 +27,111 @@ inline quint32 packMean(quint64 sum, quint32 count, bool opaque) {
     return lane(0) | (lane(32) << 8) | (lane(16) << 16) | (alpha << 24);
 }
 
+// Blurring: two channels of a pixel in the 32-bit lanes of one word (blue and red in one, green
+// and alpha in the other), so that a box's running sums and its mean take two operations for all
+// four channels instead of four.
+inline quint64 blueRed(quint32 p) {
+    return (p & 0xFFu) | (quint64(p & 0xFF0000u) << 16);
+}
+inline quint64 greenAlpha(quint32 p) {
+    return ((p >> 8) & 0xFFu) | (quint64(p >> 24) << 32);
+}
+
+// The rounded mean of the pixels summed over a box `width` wide, lane by lane: multiplied by
+// 2^16 / width, which keeps every lane's product below 2^24 whatever the width.
+class BoxMean {
+public:
+    explicit BoxMean(int width) : inverse_((65536u + width / 2) / width) {}
+
+    quint32 pixel(quint64 blueRedSum, quint64 greenAlphaSum) const {
+        const quint64 br = ((blueRedSum * inverse_ + kHalf) >> 16) & kLanes;
+        const quint64 ga = ((greenAlphaSum * inverse_ + kHalf) >> 16) & kLanes;
+        return quint32(br) | quint32(br >> 16) | (quint32(ga) << 8) | (quint32(ga >> 32) << 24);
+    }
+
+private:
+    static constexpr quint64 kLanes = 0x000000FF000000FFull;
+    static constexpr quint64 kHalf = (quint64(1) << 47) | (quint64(1) << 15);
+    quint64 inverse_;
+};
+
+// One box of radius r along every row of `in` into `out`, the edge pixels going on beyond it.
+// (A lane never goes negative, so adding the entering pixel before taking the leaving one out
+// or after gives the same word.)
+void horizontalBox(const QImage& in, QImage& out, int r) {
+    const int w = in.width();
+    const BoxMean mean(2 * r + 1);
+    for (int y = 0; y < in.height(); ++y) {
+        const auto* src = reinterpret_cast<const quint32*>(in.constScanLine(y));
+        auto* dst = reinterpret_cast<quint32*>(out.scanLine(y));
+        quint64 br = 0;
+        quint64 ga = 0;
+        for (int i = -r; i <= r; ++i) {
+            const quint32 p = src[std::clamp(i, 0, w - 1)];
+            br += blueRed(p);
+            ga += greenAlpha(p);
+        }
+        for (int x = 0; x < w; ++x) {
+            dst[x] = mean.pixel(br, ga);
+            const quint32 enter = src[std::min(x + r + 1, w - 1)];
+            const quint32 leave = src[std::max(x - r, 0)];
+            br += blueRed(enter) - blueRed(leave);
+            ga += greenAlpha(enter) - greenAlpha(leave);
+        }
+    }
+}
+
+// The same down every column, row by row so that memory is read in order.
+void verticalBox(const QImage& in, QImage& out, int r) {
+    const int w = in.width();
+    const int h = in.height();
+    const BoxMean mean(2 * r + 1);
+    const auto row = [&](int y) {
+        return reinterpret_cast<const quint32*>(in.constScanLine(std::clamp(y, 0, h - 1)));
+    };
+    std::vector<quint64> br(static_cast<size_t>(w));
+    std::vector<quint64> ga(static_cast<size_t>(w));
+    for (int i = -r; i <= r; ++i) {
+        const quint32* src = row(i);
+        for (int x = 0; x < w; ++x) {
+            br[x] += blueRed(src[x]);
+            ga[x] += greenAlpha(src[x]);
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* dst = reinterpret_cast<quint32*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            dst[x] = mean.pixel(br[x], ga[x]);
+        }
+        const quint32* enter = row(y + r + 1);
+        const quint32* leave = row(y - r);
+        for (int x = 0; x < w; ++x) {
+            br[x] += blueRed(enter[x]) - blueRed(leave[x]);
+            ga[x] += greenAlpha(enter[x]) - greenAlpha(leave[x]);
+        }
+    }
+}
+
+// A Gaussian of `sigma` as three box blurs (error below 3 %), edges clamped, on a premultiplied
+// ARGB32 image.
+void blurClamped(QImage& image, double sigma) {
+    if (sigma <= 0 || image.isNull()) {
+        return;
+    }
+    QImage across(image.size(), image.format());
+    for (const int box : gaussianBoxWidths(sigma)) {
+        const int r = (box - 1) / 2;
+        if (r > 0) {
+            horizontalBox(image, across, r);
+            verticalBox(across, image, r);
+        }
+    }
+}
+
 }  // namespace
 
 int blurReductionFor(double sigma) {
-    return std::clamp(static_cast<int>(sigma / 4), 1, kMaxFactor);
+    return std::clamp(static_cast<int>(sigma / 3), 1, kMaxFactor);
 }
 
 QImage averageDown(const QImage& picture, int factor) {
@@ -47,28 +148,29 @@ QImage averageDown(const QImage& picture, int factor) {
     const int outW = (w + factor - 1) / factor;
     const int outH = (h + factor - 1) / factor;
     QImage out(outW, outH, QImage::Format_ARGB32_Premultiplied);
-    std::vector<quint64> sums(static_cast<size_t>(outW));
+    // Each band of rows summed down its columns first (a plain loop over the row), then the
+    // columns of each block summed across.
+    std::vector<quint64> columns(static_cast<size_t>(w));
     for (int oy = 0; oy < outH; ++oy) {
-        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(columns.begin(), columns.end(), 0);
         const int y0 = oy * factor;
         const int y1 = std::min(h, y0 + factor);
         for (int y = y0; y < y1; ++y) {
             const auto* row = reinterpret_cast<const quint32*>(source.constScanLine(y));
-            int x = 0;
-            for (int ox = 0; ox < outW; ++ox) {
-                const int end = std::min(w, x + factor);
-                quint64 sum = 0;
-                for (; x < end; ++x) {
-                    sum += spread(row[x]);
-                }
-                sums[ox] += sum;
+            for (int x = 0; x < w; ++x) {
+                columns[x] += spread(row[x]);
             }
         }
         auto* dst = reinterpret_cast<quint32*>(out.scanLine(oy));
-        const int rows = y1 - y0;
+        const quint32 rows = static_cast<quint32>(y1 - y0);
         for (int ox = 0; ox < outW; ++ox) {
-            const int columns = std::min(w, (ox + 1) * factor) - ox * factor;
-            dst[ox] = packMean(sums[ox], static_cast<quint32>(rows * columns), opaque);
+            const int x0 = ox * factor;
+            const int x1 = std::min(w, x0 + factor);
+            quint64 sum = 0;
+            for (int x = x0; x < x1; ++x) {
+                sum += columns[x];
+            }
+            dst[ox] = packMean(sum, rows * static_cast<quint32>(x1 - x0), opaque);
         }
     }
     return out;
@@ -85,7 +187,7 @@ ReducedBlur blurAtReducedScale(const QImage& picture, double sigma) {
     const double tentVariance = reduction > 1 ? reduction * reduction / 6.0 : 0.0;
     const double rest = std::max(0.0, sigma * sigma - boxVariance - tentVariance);
     ReducedBlur blurred{averageDown(picture, reduction), reduction};
-    blurImage(blurred.image, std::sqrt(rest) / reduction, BlurEdge::extend);
+    blurClamped(blurred.image, std::sqrt(rest) / reduction);
     return blurred;
 }
 

@@ -20,7 +20,8 @@ struct ReducedBlur {
 ReducedBlur blurAtReducedScale(const QImage& picture, double sigma);
 
 // The factor blurAtReducedScale averages down by for `sigma`: the blur left to do at the reduced
-// size keeps a sigma of about 4 pixels, so the bilinear scale back up shows no steps.
+// size keeps a sigma of about 3 pixels, so the bilinear scale back up shows no steps (for sigma
+// 18 the result stays within 3 of 255 of the exact Gaussian).
 int blurReductionFor(double sigma);
 
 // Each `factor` × `factor` block of `picture` averaged into one pixel; blocks cut by the right or
