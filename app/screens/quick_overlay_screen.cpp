@@ -254,14 +254,21 @@ const ReducedBlur& QuickOverlayScreen::backdropPicture() const {
 }
 
 void QuickOverlayScreen::paintPicture(QPainter& painter) const {
-    const QImage& picture = backdropPicture().image;
-    if (picture.isNull()) {
+    const ReducedBlur& blurred = backdropPicture();
+    if (blurred.image.isNull()) {
         painter.fillRect(rect(), dimOverBlack());
         return;
     }
+    // Each kept pixel stands for a block of `reduction` frozen pixels, also the last one that
+    // the frozen screen's edge cut short: stretched over exactly the screen, the picture would
+    // drift by up to a block towards the far edges.
+    const QSizeF frozen = inputs_.image->size();
+    const QSizeF blocks = QSizeF(blurred.image.size()) * blurred.reduction;
+    const QSizeF covered(blocks.width() * width() / frozen.width(),
+                         blocks.height() * height() / frozen.height());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), picture);
+    painter.drawImage(QRectF(QPointF(0, 0), covered), blurred.image);
     painter.restore();
 }
 

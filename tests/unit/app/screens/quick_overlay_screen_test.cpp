@@ -365,34 +365,42 @@ double whiteShare(double x, double edge, double sigma) {
 }
 
 TEST_F(QuickOverlayScreenTest, TheFrozenScreenIsBlurredWithSigma18AndClampedEdgesUnderTheDim) {
-    QuickOverlayScreen& shown = make(inputs(sharpEdge({800, 600})));
-    const QImage image = grabImage(shown);
-    snapshot(image, QStringLiteral("quick_overlay_blur"));
-    ASSERT_GT(shown.panel()->geometry().top(), 40);
-    // Along a row above the panel: the edge at x = 400 has become the Gaussian's ramp, and the
-    // screen's edges, clamped, stay as bright (or dark) as the picture next to them.
-    for (const int x : {0, 1, 200, 340, 364, 382, 391, 400, 409, 418, 436, 460, 600, 798, 799}) {
-        for (const int y : {0, 20}) {
-            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            const double white = whiteShare(x + 0.5, 400, 18);
-            const QColor picture = QColor::fromRgbF(white, white, white);
-            EXPECT_LE(colorDistance(image.pixelColor(x, y), over(kDim, picture)), 3);
+    // Sizes that the reduction divides and one it does not.
+    for (const QSize size : {QSize(800, 600), QSize(797, 601)}) {
+        SCOPED_TRACE(size.width());
+        QuickOverlayScreen& shown = make(inputs(sharpEdge(size)), size);
+        const QImage image = grabImage(shown);
+        snapshot(image, QStringLiteral("quick_overlay_blur_%1").arg(size.width()));
+        ASSERT_GT(shown.panel()->geometry().top(), 40);
+        // Along rows above the panel: the edge in the middle has become the Gaussian's ramp, and
+        // the screen's edges, clamped, stay as bright (or dark) as the picture next to them.
+        const int edge = size.width() / 2;
+        const int last = size.width() - 1;
+        for (const int x : {0, 1, 200, edge - 60, edge - 36, edge - 18, edge - 9, edge, edge + 9,
+                            edge + 18, edge + 36, edge + 60, last - 200, last - 1, last}) {
+            for (const int y : {0, 20}) {
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                const double white = whiteShare(x + 0.5, edge, 18);
+                const QColor picture = QColor::fromRgbF(white, white, white);
+                EXPECT_LE(colorDistance(image.pixelColor(x, y), over(kDim, picture)), 3);
+            }
         }
     }
 }
 
-TEST_F(QuickOverlayScreenTest, TheBlurIsKeptAtAQuarterOfTheSizeAndBuiltOnce) {
+TEST_F(QuickOverlayScreenTest, TheBlurIsKeptReducedAndBuiltOnce) {
     QuickOverlayScreen& shown = make(inputs(sharpEdge({1920, 1080})), {1920, 1080});
     grabImage(shown);
     grabImage(shown);
     EXPECT_EQ(shown.backdropBuilds(), 1);
-    EXPECT_EQ(shown.backdropPicture().reduction, 4);
-    EXPECT_EQ(shown.backdropPicture().image.size(), QSize(480, 270));
+    EXPECT_EQ(shown.backdropPicture().reduction, 6);
+    EXPECT_EQ(shown.backdropPicture().image.size(), QSize(320, 180));
     // A 4K grab behind a screen of half as many logical pixels (a scale of 2): the blur is wider
     // in the grab's pixels, and it is reduced further.
     QuickOverlayScreen& hiDpi = make(inputs(sharpEdge({3840, 2160})), {1920, 1080});
     grabImage(hiDpi);
-    EXPECT_EQ(hiDpi.backdropPicture().reduction, 9);
+    EXPECT_EQ(hiDpi.backdropPicture().reduction, 12);
+    EXPECT_EQ(hiDpi.backdropPicture().image.size(), QSize(320, 180));
     hiDpi.resize(1280, 720);
     grabImage(hiDpi);
     EXPECT_EQ(hiDpi.backdropBuilds(), 2);
