@@ -54,16 +54,17 @@ void ReducedBlurOfTheScreen(benchmark::State& state) {
 }
 BENCHMARK(ReducedBlurOfTheScreen)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
-// The averaging down alone (a quarter in each direction).
-void AverageDownByFour(benchmark::State& state) {
+// The averaging down alone, by the factor the blur uses.
+void AverageDownOfTheScreen(benchmark::State& state) {
     const QImage frozen = desktop(sizeFor(state));
+    const int factor = blurReductionFor(QuickOverlayScreen::kBlurSigma);
     for (auto _ : state) {
-        QImage small = averageDown(frozen, 4);
+        QImage small = averageDown(frozen, factor);
         benchmark::DoNotOptimize(small.constBits());
     }
     setLabel(state);
 }
-BENCHMARK(AverageDownByFour)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+BENCHMARK(AverageDownOfTheScreen)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
 // What the reduction saves: the three box blurs at full size.
 void FullSizeBlurOfTheScreen(benchmark::State& state) {
