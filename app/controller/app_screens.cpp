@@ -14,6 +14,7 @@
 #include "app/screens/home_screen.h"
 #include "app/screens/preferences_screen.h"
 #include "app/screens/profile_screen.h"
+#include "app/screens/quick_overlay_screen.h"
 #include "app/screens/settings_screen.h"
 #include "app/services/key_labels.h"
 
@@ -197,8 +198,46 @@ ViewScreen captureScreen(AppController& app, const PictavoPalette& palette) {
             [&app, shown] { shown->setRecordingSettings(app.settings().recording()); }};
 }
 
-ViewScreen coveringScreen(AppController&, const PictavoPalette&) {
-    return blackScreen();
+ViewScreen quickOverlayScreen(AppController& app, const PictavoPalette& palette) {
+    if (!app.state().capturedImage) {
+        return blackScreen();
+    }
+    const auto hint = [](const std::optional<HotKeyBinding>& binding) -> std::optional<QString> {
+        if (!binding) {
+            return std::nullopt;
+        }
+        return QString::fromStdString(formatHotKey(binding->key(), binding->modifiers()));
+    };
+    const RecordingSettings& recording = app.settings().recording();
+    auto screen = std::make_unique<QuickOverlayScreen>(
+        palette,
+        QuickOverlayScreen::Inputs{
+            .image = app.state().capturedImage,
+            .settings = recording,
+            .overlayHint = hint(recording.overlayHotKey()),
+            .recordHint = hint(recording.recordHotKey()),
+            .onScreenshot = [&app] { runDetached(app.capture().captureRegion(false, false)); },
+            .onRecordScreen = [&app] { runDetached(app.recording().recordFullScreen()); },
+            .onRecordArea = [&app] { runDetached(app.capture().captureRegion(false, true)); },
+            .onRecordings =
+                [&app] {
+                    // Started, not awaited: the overlay closes whether or not the folder opens.
+                    runDetached(app.recording().openRecordingsFolder());
+                    runDetached(app.capture().closeCapture());
+                },
+            .onSettings = [&app] { app.openSettings(); },
+            .onSettingsChanged =
+                [&app](RecordingSettings next) {
+                    runDetached(app.recording().saveRecordingSettings(std::move(next)));
+                },
+            .onClose = [&app] { runDetached(app.capture().closeCapture()); },
+        });
+    QuickOverlayScreen* const shown = screen.get();
+    return {std::move(screen), [&app, shown, hint] {
+                const RecordingSettings& stored = app.settings().recording();
+                shown->setSettings(stored);
+                shown->setHints(hint(stored.overlayHotKey()), hint(stored.recordHotKey()));
+            }};
 }
 
 ViewScreen recordingScreen(AppController& app, const PictavoPalette& palette) {
@@ -228,7 +267,7 @@ void installAppScreens(ViewHost& host, AppController& app) {
         {View::settings, settingsScreen},
         {View::preferences, preferencesScreen},
         {View::capture, captureScreen},
-        {View::overlay, coveringScreen},
+        {View::overlay, quickOverlayScreen},
         {View::recording, recordingScreen},
         {View::about, aboutScreen},
         {View::help, helpScreen},

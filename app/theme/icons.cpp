@@ -25,4 +25,14 @@ void paintIcon(QPainter& painter, const QRectF& box, char16_t icon, double size,
     painter.restore();
 }
 
+void paintRecordDot(QPainter& painter, const QRectF& box, const QColor& color) {
+    const double radius = box.width() / 3;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(box.center(), radius, radius);
+    painter.restore();
+}
+
 }  // namespace pictavo

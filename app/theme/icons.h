@@ -36,6 +36,7 @@ inline constexpr char16_t fullscreen = 0xE5D0;
 inline constexpr char16_t graphicEq = 0xE1B8;
 inline constexpr char16_t help = 0xE887;
 inline constexpr char16_t highlightAlt = 0xEF52;
+inline constexpr char16_t highQuality = 0xE024;
 inline constexpr char16_t info = 0xE88E;
 inline constexpr char16_t inkEraser = 0xE6D0;
 inline constexpr char16_t inkHighlighter = 0xE6D1;
@@ -58,13 +59,16 @@ inline constexpr char16_t questionMark = 0xEB8B;
 inline constexpr char16_t radioButtonChecked = 0xE837;
 inline constexpr char16_t redo = 0xE15A;
 inline constexpr char16_t save = 0xE161;
+inline constexpr char16_t screenshotRegion = 0xF7D2;
 inline constexpr char16_t settings = 0xE8B8;
+inline constexpr char16_t speed = 0xE9E4;
 inline constexpr char16_t star = 0xE838;
 inline constexpr char16_t stop = 0xE047;
 inline constexpr char16_t title = 0xE264;
 inline constexpr char16_t tune = 0xE429;
 inline constexpr char16_t undo = 0xE166;
 inline constexpr char16_t videocam = 0xE04B;
+inline constexpr char16_t videoLibrary = 0xE04A;
 inline constexpr char16_t volumeOff = 0xE04F;
 inline constexpr char16_t volumeUp = 0xE050;
 inline constexpr char16_t warning = 0xE002;
@@ -78,5 +82,9 @@ QFont iconFont(double size);
 // Draws `icon` at `size`, centred in `box`, in `color`.
 void paintIcon(QPainter& painter, const QRectF& box, char16_t icon, double size,
                const QColor& color);
+
+// The record dot filled, which the font has only as a ring: a disc two thirds of `box`, the
+// proportion of the font's own dot.
+void paintRecordDot(QPainter& painter, const QRectF& box, const QColor& color);
 
 }  // namespace pictavo

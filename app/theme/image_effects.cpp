@@ -8,25 +8,6 @@
 namespace pictavo {
 namespace {
 
-// Widths of three box blurs whose sequence approximates a Gaussian of `sigma`.
-std::array<int, 3> boxesForGauss(double sigma) {
-    const int n = 3;
-    const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
-    int lower = static_cast<int>(std::floor(ideal));
-    if (lower % 2 == 0) {
-        --lower;
-    }
-    const int upper = lower + 2;
-    const double mIdeal =
-        (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4);
-    const int m = static_cast<int>(std::lround(mIdeal));
-    std::array<int, 3> sizes{};
-    for (int i = 0; i < n; ++i) {
-        sizes[i] = i < m ? lower : upper;
-    }
-    return sizes;
-}
-
 // Sums of the four 8-bit channels of premultiplied pixels.
 struct Sums {
     quint32 c[4] = {0, 0, 0, 0};
@@ -130,6 +111,24 @@ void verticalBox(quint32* pixels, int w, int h, int stride, int r, BlurEdge edge
 
 }  // namespace
 
+std::array<int, 3> gaussianBoxWidths(double sigma) {
+    const int n = 3;
+    const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0) {
+        --lower;
+    }
+    const int upper = lower + 2;
+    const double mIdeal =
+        (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4);
+    const int m = static_cast<int>(std::lround(mIdeal));
+    std::array<int, 3> sizes{};
+    for (int i = 0; i < n; ++i) {
+        sizes[i] = i < m ? lower : upper;
+    }
+    return sizes;
+}
+
 void blurImage(QImage& image, double sigma, BlurEdge edge) {
     if (sigma <= 0.0 || image.isNull()) {
         return;
@@ -141,7 +140,7 @@ void blurImage(QImage& image, double sigma, BlurEdge edge) {
     const int h = image.height();
     const int stride = image.bytesPerLine() / 4;
     auto* pixels = reinterpret_cast<quint32*>(image.bits());
-    for (int box : boxesForGauss(sigma)) {
+    for (int box : gaussianBoxWidths(sigma)) {
         const int r = (box - 1) / 2;
         if (r <= 0) {
             continue;

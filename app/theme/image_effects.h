@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 
 namespace pictavo {
 
@@ -16,6 +17,9 @@ enum class BlurEdge {
 // A Gaussian blur of standard deviation `sigma` in both directions, approximated by three box
 // blurs (error below 3 %). Sigma 0 or less leaves the image as it is.
 void blurImage(QImage& image, double sigma, BlurEdge edge = BlurEdge::transparent);
+
+// Widths (odd) of three box blurs whose sequence approximates a Gaussian of `sigma`.
+std::array<int, 3> gaussianBoxWidths(double sigma);
 
 // The toolkit's conversion from a shadow's "blur radius" to the Gaussian's sigma.
 inline double sigmaForBlurRadius(double blurRadius) {

@@ -1,5 +1,6 @@
 #include "app/components/recording/dropdown_button.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainter>
@@ -21,7 +22,17 @@ const QString kEntryStyle = QStringLiteral("QMenu::item { min-height: %1px; padd
 DropdownButton::DropdownButton(const PictavoPalette& palette, QString tooltip,
                                std::vector<QString> choices,
                                std::function<void(std::size_t)> onChosen, QWidget* parent)
-    : InkButton(palette, parent), choices_(std::move(choices)), onChosen_(std::move(onChosen)) {
+    : DropdownButton(palette, std::move(tooltip), std::move(choices), std::move(onChosen), Look{},
+                     parent) {}
+
+DropdownButton::DropdownButton(const PictavoPalette& palette, QString tooltip,
+                               std::vector<QString> choices,
+                               std::function<void(std::size_t)> onChosen, Look look,
+                               QWidget* parent)
+    : InkButton(palette, parent),
+      choices_(std::move(choices)),
+      onChosen_(std::move(onChosen)),
+      look_(std::move(look)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setToolTip(tooltip);
     setAccessibleName(tooltip);
@@ -44,10 +55,15 @@ TextStyle DropdownButton::labelStyle() const {
                      .color = pictavoPalette().textPrimary()};
 }
 
+double DropdownButton::labelLeft() const {
+    return look_.margins.left() + (look_.icon ? kIconSize + kIconGap : 0.0);
+}
+
 QSize DropdownButton::sizeHint() const {
     const TextLineMetrics text = measureTextLine({TextRun{label_, labelStyle()}});
-    const double width = 2 * kInnerMargin + text.width + kArrowSize;
-    const double height = 2 * kInnerMargin + std::max(text.height, kArrowSize);
+    const double width = labelLeft() + text.width + kArrowSize + look_.margins.right();
+    const double height = look_.margins.top() + std::max({text.height, kArrowSize, kIconSize}) +
+                          look_.margins.bottom();
     return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
 }
 
@@ -69,8 +85,13 @@ void DropdownButton::paintEvent(QPaintEvent*) {
     const std::vector<TextRun> runs{TextRun{label_, labelStyle()}};
     const TextLineMetrics text = measureTextLine(runs);
     const double cy = height() / 2.0;
-    paintTextLine(painter, QPointF(kInnerMargin, cy - text.height / 2), runs);
-    const QRectF arrow(kInnerMargin + text.width, cy - kArrowSize / 2, kArrowSize, kArrowSize);
+    if (look_.icon) {
+        const QRectF icon(look_.margins.left(), cy - kIconSize / 2, kIconSize, kIconSize);
+        paintIcon(painter, icon, *look_.icon, kIconSize, pictavoPalette().accent());
+    }
+    const double left = labelLeft();
+    paintTextLine(painter, QPointF(left, cy - text.height / 2), runs);
+    const QRectF arrow(left + text.width, cy - kArrowSize / 2, kArrowSize, kArrowSize);
     paintIcon(painter, arrow, icons::arrowDropDown, kArrowSize, pictavoPalette().textMuted());
 }
 

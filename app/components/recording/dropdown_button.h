@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include <QMarginsF>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
@@ -24,13 +26,25 @@ public:
     static constexpr double kLabelSize = 13;
     static constexpr double kArrowSize = 18;
     static constexpr int kEntryHeight = 48;
+    static constexpr double kIconSize = 18;
+    static constexpr double kIconGap = 6;
+
+    // What the button shows around its label: an icon before it in `accent` (the quick overlay's
+    // menus), and the margins.
+    struct Look {
+        std::optional<char16_t> icon{};
+        QMarginsF margins{kInnerMargin, kInnerMargin, kInnerMargin, kInnerMargin};
+    };
 
     DropdownButton(const PictavoPalette& palette, QString tooltip, std::vector<QString> choices,
                    std::function<void(std::size_t)> onChosen, QWidget* parent = nullptr);
+    DropdownButton(const PictavoPalette& palette, QString tooltip, std::vector<QString> choices,
+                   std::function<void(std::size_t)> onChosen, Look look, QWidget* parent = nullptr);
 
     void setLabel(const QString& label);
     QString label() const { return label_; }
     const std::vector<QString>& choices() const { return choices_; }
+    const Look& look() const { return look_; }
     // The pop-up while it is open, else null.
     QMenu* openMenu() const { return menu_; }
 
@@ -44,10 +58,13 @@ protected:
 
 private:
     TextStyle labelStyle() const;
+    // Where the label starts: after the margin and the icon with its gap.
+    double labelLeft() const;
     void popUp();
 
     std::vector<QString> choices_;
     std::function<void(std::size_t)> onChosen_;
+    Look look_;
     QString label_;
     QPointer<QMenu> menu_;
 };

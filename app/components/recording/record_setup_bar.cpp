@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "app/components/buttons/filled_button.h"
 #include "app/components/buttons/icon_button.h"
@@ -27,16 +26,6 @@ IconButton::Options toggleLook(bool on, char16_t iconOn, char16_t iconOff, const
         .color = on ? PaletteRole::accent : PaletteRole::textMuted,
         .tooltip = caption + (on ? QStringLiteral(": on") : QStringLiteral(": off")),
     };
-}
-
-// The record dot filled, as the icon font draws it only as a ring: a disc two thirds of the box,
-// the proportion of the font's own dot.
-void paintRecordDot(QPainter& painter, const QRectF& box, const QColor& ink) {
-    const double radius = box.width() / 3;
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
-    painter.drawEllipse(box.center(), radius, radius);
 }
 
 QString outputHeightText(std::int64_t height) {
