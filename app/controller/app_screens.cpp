@@ -27,6 +27,14 @@ QString shortcutLabel(const AppController& app) {
     return QString::fromStdString(resolveHotKeyLabel(app.settings()));
 }
 
+// A recording shortcut as the screens show it; none when it is not set.
+std::optional<QString> bindingLabel(const std::optional<HotKeyBinding>& binding) {
+    if (!binding) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(formatHotKey(binding->key(), binding->modifiers()));
+}
+
 auto backHome(AppController& app) {
     return [&app] { app.switchTo(View::home); };
 }
@@ -107,21 +115,15 @@ ViewScreen aboutScreen(AppController& app, const PictavoPalette& palette) {
             {}};
 }
 
-// A recording shortcut as the screens show it; empty when it is not set.
-QString bindingLabel(const std::optional<HotKeyBinding>& binding) {
-    return binding ? QString::fromStdString(formatHotKey(binding->key(), binding->modifiers()))
-                   : QString();
-}
-
 // None without a recorder, which has no shortcuts to tell of.
 std::optional<RecordingShortcuts> recordingShortcuts(const AppController& app) {
     if (!app.recorderAvailable()) {
         return std::nullopt;
     }
     const RecordingSettings& recording = app.settings().recording();
-    return RecordingShortcuts{.overlay = bindingLabel(recording.overlayHotKey()),
-                              .record = bindingLabel(recording.recordHotKey()),
-                              .pause = bindingLabel(recording.pauseHotKey())};
+    return RecordingShortcuts{.overlay = bindingLabel(recording.overlayHotKey()).value_or(""),
+                              .record = bindingLabel(recording.recordHotKey()).value_or(""),
+                              .pause = bindingLabel(recording.pauseHotKey()).value_or("")};
 }
 
 ViewScreen helpScreen(AppController& app, const PictavoPalette& palette) {
@@ -152,8 +154,8 @@ ViewScreen profileScreen(AppController& app, const PictavoPalette& palette) {
     return {std::move(screen), [profile, displayName] { profile->setDisplayName(displayName()); }};
 }
 
-// Before the grab has an image, and for the views that cover the screen without a screen of their
-// own yet: plain black rather than a flash of the home screen.
+// Before the grab has an image, or a recording its session: plain black rather than a flash of
+// the home screen.
 ViewScreen blackScreen() {
     auto screen = std::make_unique<QWidget>();
     screen->setAutoFillBackground(true);
@@ -202,20 +204,14 @@ ViewScreen quickOverlayScreen(AppController& app, const PictavoPalette& palette)
     if (!app.state().capturedImage) {
         return blackScreen();
     }
-    const auto hint = [](const std::optional<HotKeyBinding>& binding) -> std::optional<QString> {
-        if (!binding) {
-            return std::nullopt;
-        }
-        return QString::fromStdString(formatHotKey(binding->key(), binding->modifiers()));
-    };
     const RecordingSettings& recording = app.settings().recording();
     auto screen = std::make_unique<QuickOverlayScreen>(
         palette,
         QuickOverlayScreen::Inputs{
             .image = app.state().capturedImage,
             .settings = recording,
-            .overlayHint = hint(recording.overlayHotKey()),
-            .recordHint = hint(recording.recordHotKey()),
+            .overlayHint = bindingLabel(recording.overlayHotKey()),
+            .recordHint = bindingLabel(recording.recordHotKey()),
             .onScreenshot = [&app] { runDetached(app.capture().captureRegion(false, false)); },
             .onRecordScreen = [&app] { runDetached(app.recording().recordFullScreen()); },
             .onRecordArea = [&app] { runDetached(app.capture().captureRegion(false, true)); },
@@ -233,10 +229,11 @@ ViewScreen quickOverlayScreen(AppController& app, const PictavoPalette& palette)
             .onClose = [&app] { runDetached(app.capture().closeCapture()); },
         });
     QuickOverlayScreen* const shown = screen.get();
-    return {std::move(screen), [&app, shown, hint] {
+    return {std::move(screen), [&app, shown] {
                 const RecordingSettings& stored = app.settings().recording();
                 shown->setSettings(stored);
-                shown->setHints(hint(stored.overlayHotKey()), hint(stored.recordHotKey()));
+                shown->setHints(bindingLabel(stored.overlayHotKey()),
+                                bindingLabel(stored.recordHotKey()));
             }};
 }
 
