@@ -9,7 +9,6 @@
 #include "app/annotation/annotation_editor.h"
 #include "app/components/base/themed.h"
 #include "app/components/toolbar/annotation_toolbar.h"
-#include "app/models/recording_settings.h"
 #include "app/recording/click_through_sync.h"
 #include "app/recording/drawing_surface.h"
 #include "app/recording/live_overlay_push.h"

@@ -1,6 +1,12 @@
+#include <QMenu>
+#include <QTest>
 #include <algorithm>
 
+#include "app/components/buttons/pill_button.h"
+#include "app/components/recording/choice_dropdown.h"
+#include "app/components/recording/recording_settings_panel.h"
 #include "app/controller/run_detached.h"
+#include "app/screens/settings_screen.h"
 #include "unit/app/controller/recorder_rig.h"
 
 namespace pictavo::app_test {
@@ -250,6 +256,37 @@ TEST_F(RecordingShortcutsTest, ScreenshotShortcutsAreIgnoredWhileRecording) {
     EXPECT_EQ(grabCount(), 0);
     EXPECT_EQ(app->view(), View::home);
     EXPECT_TRUE(app->recording().active());
+}
+
+TEST_F(RecordingShortcutsTest, TheFrameRateChosenOnTheSettingsPageIsTheNextRecordings) {
+    start();
+    platform.tray.click("options");
+    QCoreApplication::processEvents();
+    auto* settings = app->widget().findChild<SettingsScreen*>();
+    ASSERT_NE(settings, nullptr);
+    settings->selectTab(SettingsScreen::Tab::recording);
+    ChoiceDropdown* frameRate = settings->recordingPanel()->frameRateMenu();
+    QTest::mouseClick(frameRate, Qt::LeftButton);
+    QMenu* menu = frameRate->openMenu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("60 fps")) {
+            action->trigger();
+        }
+    }
+    menu->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(settings->draft().recording().fps(), 60);
+    PillButton* save = settings->saveButton();
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->pillRect().center());
+    platform.scheduler.runDue();
+    EXPECT_EQ(app->settings().recording().fps(), 60);
+
+    pressHotKey(kRecordKey);
+    platform.scheduler.runDue();
+    const std::vector<MethodCall> starts = recorder.callsOf("start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(*starts[0].arguments.find("fps"), EncodableValue(std::int64_t{60}));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_P(ComboLabelTest, PlainStyle) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    SpecExamples, ComboLabelTest,
+    KnownCombinations, ComboLabelTest,
     ::testing::Values(
         ComboCase{"CtrlShiftS", kS, {M::control, M::shift}, "⌃⇧S", "Ctrl+Shift+S"},
         ComboCase{"CtrlShiftA", kA, {M::control, M::shift}, "⌃⇧A", "Ctrl+Shift+A"},
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST(ModifierSymbols, AreTheSpecCodePoints) {
+TEST(ModifierSymbols, AreTheUsualMacCodePoints) {
     EXPECT_EQ(formatModifiers({M::control}, LabelStyle::mac), "\u2303");
     EXPECT_EQ(formatModifiers({M::alt}, LabelStyle::mac), "\u2325");
     EXPECT_EQ(formatModifiers({M::shift}, LabelStyle::mac), "\u21E7");
@@ -195,7 +195,7 @@ TEST_P(SpecialKeyTest, WithModifiers) {
 INSTANTIATE_TEST_SUITE_P(KeyNames, SpecialKeyTest, ::testing::ValuesIn(kSpecialCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SpecialKeys, TableHoldsExactlyTheSpecRows) {
+TEST(SpecialKeys, TableHoldsExactlyTheListedRows) {
     const auto table = specialKeys();
     ASSERT_EQ(table.size(), kSpecialCases.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
