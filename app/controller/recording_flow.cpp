@@ -37,7 +37,7 @@ Task<void> RecordingFlow::recordScreen() {
 }
 
 Task<void> RecordingFlow::recordFullScreen() {
-    co_await recordWholeScreen(true, true);
+    co_await recordWholeScreen(true);
 }
 
 void RecordingFlow::recordShortcutPressed() {
@@ -62,7 +62,7 @@ void RecordingFlow::recordShortcutPressed() {
     if (!settings.hotKeyStartsFullScreen()) {
         runDetached(recordScreen());
     } else if (settings.hotKeyShowsControls()) {
-        runDetached(recordWholeScreen(false, true));
+        runDetached(recordWholeScreen(false));
     } else {
         runDetached(recordWithNothingShown());
     }
@@ -84,11 +84,7 @@ void RecordingFlow::togglePause() {
     }
 }
 
-Task<void> RecordingFlow::recordWholeScreen(bool countdown, bool shown) {
-    if (!shown) {
-        co_await recordWithNothingShown();
-        co_return;
-    }
+Task<void> RecordingFlow::recordWholeScreen(bool countdown) {
     AppState& state = app_.state();
     if (state.busy || state.view == View::capture || session_ || !app_.recorderAvailable()) {
         co_return;

@@ -68,8 +68,9 @@ public:
     static constexpr std::chrono::milliseconds kShortcutQuiet{1000};
 
 private:
-    // `shown` puts the recording screen in the window; otherwise nothing is drawn at all.
-    Task<void> recordWholeScreen(bool countdown, bool shown);
+    // The whole screen with the recording screen over it.
+    Task<void> recordWholeScreen(bool countdown);
+    // The whole screen with the window hidden: nothing of ours is drawn at all.
     Task<void> recordWithNothingShown();
     void createSession(bool countdown, bool shown);
     QRectF recordedArea() const;
