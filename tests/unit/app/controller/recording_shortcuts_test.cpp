@@ -7,6 +7,7 @@
 #include "app/components/recording/recording_settings_panel.h"
 #include "app/controller/run_detached.h"
 #include "app/screens/settings_screen.h"
+#include "unit/app/choose_entry.h"
 #include "unit/app/controller/recorder_rig.h"
 
 namespace pictavo::app_test {
@@ -265,17 +266,7 @@ TEST_F(RecordingShortcutsTest, TheFrameRateChosenOnTheSettingsPageIsTheNextRecor
     auto* settings = app->widget().findChild<SettingsScreen*>();
     ASSERT_NE(settings, nullptr);
     settings->selectTab(SettingsScreen::Tab::recording);
-    ChoiceDropdown* frameRate = settings->recordingPanel()->frameRateMenu();
-    QTest::mouseClick(frameRate, Qt::LeftButton);
-    QMenu* menu = frameRate->openMenu();
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("60 fps")) {
-            action->trigger();
-        }
-    }
-    menu->close();
-    QCoreApplication::processEvents();
+    testing::chooseEntry(settings->recordingPanel()->frameRateMenu(), QStringLiteral("60 fps"));
     ASSERT_EQ(settings->draft().recording().fps(), 60);
     PillButton* save = settings->saveButton();
     QTest::mouseClick(save, Qt::LeftButton, {}, save->pillRect().center());

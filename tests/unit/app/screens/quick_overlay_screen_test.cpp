@@ -1,4 +1,5 @@
 #include "app/screens/quick_overlay_screen.h"
+#include "unit/app/choose_entry.h"
 
 #include <cmath>
 #include <functional>
@@ -23,6 +24,8 @@
 
 namespace pictavo {
 namespace {
+
+using testing::chooseEntry;
 
 using look_test::colorDistance;
 using look_test::grabImage;
@@ -94,21 +97,6 @@ protected:
     static void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
-    // Opens the menu with a click and picks the entry labelled `label`.
-    static void choose(DropdownButton* button, const QString& label) {
-        click(button);
-        QMenu* menu = button->openMenu();
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == label) {
-                action->trigger();
-                menu->close();
-                return;
-            }
-        }
-        FAIL() << "no entry " << label.toStdString();
-    }
-
     std::unique_ptr<QuickOverlayScreen> screen;
     std::vector<std::string> calls;
     std::vector<RecordingSettings> reported;
@@ -215,12 +203,12 @@ TEST_F(QuickOverlayScreenTest, EachChangeReportsACopyWithOnlyItsFieldReplaced) {
     };
     const Case cases[] = {
         {"resolution",
-         [](auto& s) { choose(s.resolutionMenu(), "1440p"); },
+         [](auto& s) { chooseEntry(s.resolutionMenu(), "1440p"); },
          {.outputHeight = 1440}},
         {"resolution back to original",
-         [](auto& s) { choose(s.resolutionMenu(), "Original"); },
+         [](auto& s) { chooseEntry(s.resolutionMenu(), "Original"); },
          {.outputHeight = 0}},
-        {"frame rate", [](auto& s) { choose(s.frameRateMenu(), "24 fps"); }, {.fps = 24}},
+        {"frame rate", [](auto& s) { chooseEntry(s.frameRateMenu(), "24 fps"); }, {.fps = 24}},
         {"computer audio", [](auto& s) { click(s.systemAudioToggle()); }, {.systemAudio = true}},
         {"microphone", [](auto& s) { click(s.microphoneToggle()); }, {.microphone = false}},
     };

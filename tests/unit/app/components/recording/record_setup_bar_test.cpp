@@ -8,10 +8,13 @@
 #include "app/components/recording/dropdown_button.h"
 #include "app/components/recording/record_setup_bar.h"
 #include "app/theme/icons.h"
+#include "unit/app/choose_entry.h"
 #include "unit/app/components/look_components.h"
 
 namespace pictavo {
 namespace {
+
+using testing::chooseEntry;
 
 using look_test::countNear;
 using look_test::grabImage;
@@ -91,21 +94,6 @@ protected:
     static void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
-    // Opens the menu and picks the entry labelled `label`.
-    void choose(DropdownButton* button, const QString& label) {
-        click(button);
-        QMenu* menu = button->openMenu();
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == label) {
-                action->trigger();
-                menu->close();
-                return;
-            }
-        }
-        FAIL() << "no entry " << label.toStdString();
-    }
-
     QWidget window;
     RecordSetupBar* bar = nullptr;
     std::vector<RecordingSettings> reported;
@@ -131,13 +119,13 @@ TEST_F(RecordSetupBarTest, EachControlReportsACopyWithOnlyItsFieldChanged) {
         {"computer audio", [&] { click(bar->systemAudioToggle()); }, {.systemAudio = true}},
         {"microphone", [&] { click(bar->microphoneToggle()); }, {.microphone = false}},
         {"resolution",
-         [&] { choose(bar->resolutionMenu(), "4K (2160p)"); },
+         [&] { chooseEntry(bar->resolutionMenu(), "4K (2160p)"); },
          {.outputHeight = 2160}},
         {"resolution back to the area's size",
-         [&] { choose(bar->resolutionMenu(), "Original"); },
+         [&] { chooseEntry(bar->resolutionMenu(), "Original"); },
          {.outputHeight = 0}},
-        {"frame rate", [&] { choose(bar->frameRateMenu(), "24 fps"); }, {.fps = 24}},
-        {"frame rate 120", [&] { choose(bar->frameRateMenu(), "120 fps"); }, {.fps = 120}},
+        {"frame rate", [&] { chooseEntry(bar->frameRateMenu(), "24 fps"); }, {.fps = 24}},
+        {"frame rate 120", [&] { chooseEntry(bar->frameRateMenu(), "120 fps"); }, {.fps = 120}},
     };
     const RecordingSettings start = unusualSettings();
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "app/components/recording/recording_settings_panel.h"
+#include "unit/app/choose_entry.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,8 @@
 
 namespace pictavo {
 namespace {
+
+using testing::chooseEntry;
 
 using namespace std::chrono_literals;
 using HotKey = RecordingSettingsPanel::HotKey;
@@ -91,20 +94,6 @@ protected:
     }
 
     // Opens the drop-down and picks the entry labelled `label`, as the user would.
-    static void choose(ChoiceDropdown* dropdown, const QString& label) {
-        tap(dropdown);
-        QMenu* menu = dropdown->openMenu();
-        ASSERT_NE(menu, nullptr) << label.toStdString();
-        QAction* entry = nullptr;
-        for (QAction* action : menu->actions()) {
-            entry = action->text() == label ? action : entry;
-        }
-        ASSERT_NE(entry, nullptr) << label.toStdString();
-        entry->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
-    }
-
     ManualScheduler scheduler;
     RecordingSettingsPanel* shown = nullptr;
     std::vector<RecordingSettings> changes;
@@ -158,7 +147,7 @@ TEST_F(RecordingSettingsPanelTest, DefaultSettingsShowTheirLabels) {
 TEST_F(RecordingSettingsPanelTest, RateControlSwapsTheBitrateAndQualityRows) {
     auto panel = make(RecordingSettings({.bitrateKbps = 20000}));
     EXPECT_EQ(panel->bitrateMenu()->currentLabel(), "20.0 Mbps");
-    choose(panel->rateControlMenu(), "Quality \u2014 constant quality");
+    chooseEntry(panel->rateControlMenu(), "Quality \u2014 constant quality");
     EXPECT_EQ(last().rateControl(), "quality");
     EXPECT_TRUE(panel->qualityRow()->isVisible());
     EXPECT_FALSE(panel->bitrateRow()->isVisible());
@@ -169,7 +158,7 @@ TEST_F(RecordingSettingsPanelTest, RateControlSwapsTheBitrateAndQualityRows) {
     EXPECT_EQ(last().quality(), 85);
     EXPECT_EQ(panel->qualityValue()->text(), "85");
 
-    choose(panel->rateControlMenu(), "CBR \u2014 constant bitrate");
+    chooseEntry(panel->rateControlMenu(), "CBR \u2014 constant bitrate");
     EXPECT_EQ(last().rateControl(), "cbr");
     EXPECT_TRUE(panel->bitrateRow()->isVisible());
     EXPECT_FALSE(panel->qualityRow()->isVisible());
@@ -185,22 +174,22 @@ TEST_F(RecordingSettingsPanelTest, AnUnlistedBitrateShowsAutoAndStaysStored) {
         (std::vector<QString>{"Auto (from resolution and fps)", "2.5 Mbps", "5.0 Mbps", "8.0 Mbps",
                               "12.0 Mbps", "20.0 Mbps", "35.0 Mbps", "50.0 Mbps", "80.0 Mbps"}));
     EXPECT_EQ(panel->bitrateMenu()->currentLabel(), "Auto (from resolution and fps)");
-    choose(panel->frameRateMenu(), "60 fps");
+    chooseEntry(panel->frameRateMenu(), "60 fps");
     EXPECT_EQ(last().fps(), 60);
     EXPECT_EQ(last().bitrateKbps(), 6000);
-    choose(panel->bitrateMenu(), "2.5 Mbps");
+    chooseEntry(panel->bitrateMenu(), "2.5 Mbps");
     EXPECT_EQ(last().bitrateKbps(), 2500);
-    choose(panel->bitrateMenu(), "Auto (from resolution and fps)");
+    chooseEntry(panel->bitrateMenu(), "Auto (from resolution and fps)");
     EXPECT_EQ(last().bitrateKbps(), 0);
 }
 
 TEST_F(RecordingSettingsPanelTest, OtherDropdownsStoreTheirValues) {
     auto panel = make();
-    choose(panel->resolutionMenu(), "4K (2160p)");
-    choose(panel->resolutionMenu(), "1440p");
-    choose(panel->encoderMenu(), "H.265 / HEVC (smaller files, up to 8K)");
-    choose(panel->keyframeMenu(), "5 s");
-    choose(panel->countdownMenu(), "Off");
+    chooseEntry(panel->resolutionMenu(), "4K (2160p)");
+    chooseEntry(panel->resolutionMenu(), "1440p");
+    chooseEntry(panel->encoderMenu(), "H.265 / HEVC (smaller files, up to 8K)");
+    chooseEntry(panel->keyframeMenu(), "5 s");
+    chooseEntry(panel->countdownMenu(), "Off");
     tap(panel->cursorSwitch());
     EXPECT_EQ(last().outputHeight(), 1440);
     EXPECT_EQ(last().codec(), "hevc");
@@ -247,10 +236,10 @@ TEST_F(RecordingSettingsPanelTest, AMissingStoredDeviceShowsTheDefaultAndStays) 
     EXPECT_EQ(panel->microphoneMenu()->currentLabel(), "Default (Headset)");
     tap(panel->cursorSwitch());
     EXPECT_EQ(last().microphoneDevice(), "unplugged");
-    choose(panel->microphoneMenu(), "Desk microphone");
+    chooseEntry(panel->microphoneMenu(), "Desk microphone");
     EXPECT_EQ(last().microphoneDevice(), "mic-a");
     EXPECT_EQ(panel->microphoneMenu()->currentLabel(), "Desk microphone");
-    choose(panel->microphoneMenu(), "Default (Headset)");
+    chooseEntry(panel->microphoneMenu(), "Default (Headset)");
     EXPECT_EQ(last().microphoneDevice(), std::nullopt);
 
     // Asked once, not at every showing.
@@ -276,20 +265,20 @@ TEST_F(RecordingSettingsPanelTest, ADeviceDropdownOpensOnlyWhileItsSwitchIsOn) {
 
     tap(panel->microphoneSwitch());
     EXPECT_TRUE(last().microphone());
-    choose(panel->microphoneMenu(), "Desk microphone");
+    chooseEntry(panel->microphoneMenu(), "Desk microphone");
     EXPECT_EQ(last().microphoneDevice(), "mic-a");
 }
 
 TEST_F(RecordingSettingsPanelTest, AreaSelectionFirstHidesWhileItRecordsAndKeepsItsValue) {
     auto panel = make(RecordingSettings({.hotKeyShowsControls = true}));
     EXPECT_EQ(panel->whileRecordingMenu()->currentLabel(), "Show controls and drawing tools");
-    choose(panel->recordHotKeyStartsMenu(), "Area selection first");
+    chooseEntry(panel->recordHotKeyStartsMenu(), "Area selection first");
     EXPECT_FALSE(last().hotKeyStartsFullScreen());
     EXPECT_TRUE(last().hotKeyShowsControls());
     EXPECT_FALSE(panel->whileRecordingRow()->isVisible());
-    choose(panel->recordHotKeyStartsMenu(), "Full screen, right away");
+    chooseEntry(panel->recordHotKeyStartsMenu(), "Full screen, right away");
     EXPECT_TRUE(panel->whileRecordingRow()->isVisible());
-    choose(panel->whileRecordingMenu(), "Nothing on screen, lowest load (like Drovane)");
+    chooseEntry(panel->whileRecordingMenu(), "Nothing on screen, lowest load (like Drovane)");
     EXPECT_FALSE(last().hotKeyShowsControls());
 }
 
