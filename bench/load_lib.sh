@@ -1,4 +1,5 @@
 # What the load benchmarks share: a private home for the program, clean-up of what they start,
+# starting a compositor and the program,
 # its tray icon, and the cores a process uses over $seconds. Sourced with $seconds set.
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
@@ -19,4 +20,25 @@ cores() {
     sleep "$seconds"
     after=$(ticks "$pid")
     python3 -c "print(f'{($after - $before) / $hz / $seconds:.2f}')"
+}
+
+# start_compositor none|picom: sets compositor_pid (empty for none).
+start_compositor() {
+    compositor_pid=
+    if [ "$1" = picom ]; then
+        picom --backend xrender >/dev/null 2>&1 &
+        compositor_pid=$!
+        sleep 1
+    fi
+}
+stop_compositor() {
+    [ -z "$compositor_pid" ] || { kill "$compositor_pid"; wait "$compositor_pid" 2>/dev/null || true; }
+}
+# Starts $pictavo and returns once its tray icon has settled; sets pid.
+start_program() {
+    "$pictavo" >"$work/pictavo.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    until [ -n "$(tray_icon)" ]; do sleep 0.1; done
+    sleep 1
 }

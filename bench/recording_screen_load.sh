@@ -35,17 +35,9 @@ scribble() {
 }
 
 measure() {
-    local compositor=$1 compositor_pid=
-    if [ "$compositor" = picom ]; then
-        picom --backend xrender >/dev/null 2>&1 &
-        compositor_pid=$!
-        sleep 1
-    fi
-    "$pictavo" >"$work/pictavo.log" 2>&1 &
-    local pid=$!
-    pids+=("$pid")
-    until [ -n "$(tray_icon)" ]; do sleep 0.1; done
-    sleep 1
+    local compositor=$1
+    start_compositor "$compositor"
+    start_program
     menu 3  # Record screen
     sleep 5  # countdown, then settle
     echo "$compositor, recording screen shown, nothing drawn: $(cores "$pid") cores"
@@ -59,7 +51,7 @@ measure() {
     wait "$scribbler" || true
     menu 7  # Quit: stops and finishes the file
     wait "$pid" || true
-    [ -z "$compositor_pid" ] || { kill "$compositor_pid"; wait "$compositor_pid" 2>/dev/null || true; }
+    stop_compositor
 }
 
 measure none

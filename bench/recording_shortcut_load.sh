@@ -12,19 +12,11 @@ seconds=${2:-10}
 source "$(dirname "$0")/load_lib.sh"
 
 measure() {
-    local compositor=$1 controls=$2 compositor_pid=
+    local compositor=$1 controls=$2
     echo "{\"recording\": {\"hotKeyShowsControls\": $controls}}" \
         >"$XDG_CONFIG_HOME/pictavo/settings.json"
-    if [ "$compositor" = picom ]; then
-        picom --backend xrender >/dev/null 2>&1 &
-        compositor_pid=$!
-        sleep 1
-    fi
-    "$pictavo" >"$work/pictavo.log" 2>&1 &
-    local pid=$!
-    pids+=("$pid")
-    until [ -n "$(tray_icon)" ]; do sleep 0.1; done
-    sleep 1
+    start_compositor "$compositor"
+    start_program
     xdotool key ctrl+alt+r
     sleep 3  # the recorder starts at once; let it settle
     local shown="nothing on screen"
@@ -34,7 +26,7 @@ measure() {
     sleep 2
     kill "$pid"
     wait "$pid" || true
-    [ -z "$compositor_pid" ] || { kill "$compositor_pid"; wait "$compositor_pid" 2>/dev/null || true; }
+    stop_compositor
 }
 
 for compositor in none picom; do
