@@ -1,6 +1,6 @@
 # What the load benchmarks share: a private home for the program, clean-up of what they start,
-# starting a compositor and the program,
-# its tray icon, and the cores a process uses over $seconds. Sourced with $seconds set.
+# starting a compositor and the program, its tray icon, and the cores a process uses over
+# $seconds. Sourced with $pictavo and $seconds set.
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$XDG_CONFIG_HOME/pictavo" && chmod 700 "$XDG_RUNTIME_DIR"
