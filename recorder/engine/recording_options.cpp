@@ -14,6 +14,15 @@ int evenAtLeastTwo(double value) {
 
 }  // namespace
 
+bool liesOnScreen(const CaptureArea& area, int screenWidth, int screenHeight) {
+    // Summed in 64 bits: the end of an area starting near the int limit would wrap round to a
+    // negative number and pass for one on the screen.
+    const auto spans = [](int64_t start, int64_t length, int64_t screenLength) {
+        return length > 0 && start >= 0 && start + length <= screenLength;
+    };
+    return spans(area.x, area.width, screenWidth) && spans(area.y, area.height, screenHeight);
+}
+
 VideoSize outputSize(const CaptureArea& area, int outputHeight) {
     if (area.width <= 0 || area.height <= 0) {
         throw RecordingError("The area to record is empty.");

@@ -16,6 +16,9 @@ struct CaptureArea {
     friend bool operator==(const CaptureArea&, const CaptureArea&) = default;
 };
 
+// Whether the area is not empty and lies wholly on a screen of this size.
+bool liesOnScreen(const CaptureArea& area, int screenWidth, int screenHeight);
+
 // Everything one recording needs to know before it starts.
 struct RecordingOptions {
     CaptureArea area;

@@ -203,8 +203,7 @@ X11AreaCapture::X11AreaCapture(const std::string& display, CaptureArea area, boo
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, screen.root), nullptr));
     const int screenWidth = root ? root->width : screen.width_in_pixels;
     const int screenHeight = root ? root->height : screen.height_in_pixels;
-    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-        area.x + area.width > screenWidth || area.y + area.height > screenHeight) {
+    if (!liesOnScreen(area, screenWidth, screenHeight)) {
         throw RecordingError("The area to record (" + describe(area) +
                              ") is not inside the screen (" + std::to_string(screenWidth) + "x" +
                              std::to_string(screenHeight) + ").");

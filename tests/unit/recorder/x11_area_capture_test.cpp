@@ -311,6 +311,14 @@ INSTANTIATE_TEST_SUITE_P(X11AreaCapture, X11AreaCaptureOutside,
                                                      }}),
                          [](const auto& info) { return info.param.name; });
 
+// The right or bottom end beyond what an int holds must not wrap round to a point on the screen.
+TEST(X11AreaCapture, RefusesAnAreaEndingBeyondTheIntRange) {
+    const auto client = TestClient::connect();
+    REQUIRE_TEST_CLIENT(client);
+    EXPECT_THROW(X11AreaCapture("", CaptureArea{2147483600, 0, 1000, 10}, true), RecordingError);
+    EXPECT_THROW(X11AreaCapture("", CaptureArea{0, 2147483600, 10, 1000}, true), RecordingError);
+}
+
 TEST(X11AreaCapture, TakesTheWholeScreen) {
     const auto client = TestClient::connect();
     REQUIRE_TEST_CLIENT(client);
