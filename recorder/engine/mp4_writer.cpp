@@ -91,6 +91,11 @@ void Mp4Writer::begin() {
     if (written < 0) {
         throw RecordingError(writeErrorMessage(written, path_));
     }
+    avio_flush(context_->pb);
+    if (context_->pb->error < 0) {
+        throw RecordingError(writeErrorMessage(context_->pb->error, path_));
+    }
+    wholeSize_ = static_cast<std::uintmax_t>(avio_tell(context_->pb));
 }
 
 void Mp4Writer::write(int stream, AVPacket& packet, AVRational timeBase) {
@@ -106,6 +111,9 @@ void Mp4Writer::write(int stream, AVPacket& packet, AVRational timeBase) {
         failWith(written);
         throw RecordingError(*error_);
     }
+    // Fragments are put together in memory and flushed whole after each packet, so between
+    // packets the file ends where a fragment does.
+    wholeSize_ = static_cast<std::uintmax_t>(avio_tell(context_->pb));
 }
 
 void Mp4Writer::finish() {
@@ -136,6 +144,17 @@ void Mp4Writer::finish() {
 
 void Mp4Writer::failWith(int error) {
     error_ = writeErrorMessage(error, path_);
+    cutToLastWholeFragment();
+}
+
+// A fragment cut short where the disk filled up makes players report a damaged file and stop
+// there with an error; without it the file ends cleanly at the last whole second.
+void Mp4Writer::cutToLastWholeFragment() const {
+    std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(path_, ignored);
+    if (!ignored && size > wholeSize_) {
+        std::filesystem::resize_file(path_, wholeSize_, ignored);
+    }
 }
 
 void Mp4Writer::closeFile() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,7 +21,8 @@ namespace pictavo::recorder {
 // While recording it is written fragmented (an empty index up front, then a fragment per second
 // flushed to the disk), so a crash or a kill leaves a file that plays up to about a second before.
 // finish() rewrites it as a regular MP4 with the index at the front, which every player and
-// editor opens quickly; if that fails the fragmented file is kept as it is.
+// editor opens quickly; if that fails the fragmented file is kept as it is. A failed write cuts
+// the file back to its last whole fragment.
 class Mp4Writer {
 public:
     // Creates the file. Throws RecordingError when the folder can't be written.
@@ -46,6 +48,7 @@ public:
 
 private:
     void failWith(int error);
+    void cutToLastWholeFragment() const;
     void closeFile();
 
     struct ContextDeleter {
@@ -56,6 +59,8 @@ private:
     std::mutex mutex_;
     std::unique_ptr<AVFormatContext, ContextDeleter> context_;
     std::optional<std::string> error_;
+    // The file's length after the header or the last fragment that reached the disk whole.
+    std::uintmax_t wholeSize_ = 0;
     bool finished_ = false;
 };
 

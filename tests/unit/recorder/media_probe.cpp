@@ -79,6 +79,12 @@ MediaFacts probeMedia(const std::string& path) {
     return facts;
 }
 
+std::string decodeErrors(const std::string& path) {
+    return runCommand("ffprobe -v error -show_format -show_streams " + quoted(path) +
+                      " 2>&1 >/dev/null") +
+           runCommand("ffmpeg -nostdin -v error -i " + quoted(path) + " -map 0 -f null - 2>&1");
+}
+
 std::vector<double> keyframeTimes(const std::string& path) {
     const std::string csv = runCommand(
         "ffprobe -v error -select_streams v -show_entries packet=pts_time,flags -of csv=p=0 " +

@@ -32,6 +32,9 @@ std::string runCommand(const std::string& command);
 
 MediaFacts probeMedia(const std::string& path);
 
+// Everything ffprobe and a full decode of every stream complain about; "" for a healthy file.
+std::string decodeErrors(const std::string& path);
+
 // The presentation times of the video's key frames, in seconds.
 std::vector<double> keyframeTimes(const std::string& path);
 

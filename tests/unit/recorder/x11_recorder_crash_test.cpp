@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "colour_window.h"
@@ -143,7 +144,11 @@ TEST_F(X11RecorderCrashTest, AFullDiskEndsTheRecordingWithAMessageAndKeepsAPlaya
     ASSERT_NE(facts.video(), nullptr);
     EXPECT_GT(facts.duration, 0.5);
     EXPECT_EQ(decodeFrameRgb(options.path, 0.2).size(), 640u * 480 * 3);
-    EXPECT_FALSE(std::filesystem::exists(options.path + ".part"));
+    EXPECT_EQ(recorder_test::decodeErrors(options.path), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "only the recording is left in the folder";
 }
 
 }  // namespace
