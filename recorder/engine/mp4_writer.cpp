@@ -1,7 +1,12 @@
 #include "recorder/engine/mp4_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "recorder/engine/mp4_faststart.h"
 #include "recorder/engine/recording_options.h"
@@ -37,6 +42,24 @@ AVDictionary* fragmentedOptions() {
     // Sound arrives in blocks; video waits for it at most this long before going to the disk.
     av_dict_set(&options, "max_interleave_delta", "1500000", 0);
     return options;
+}
+
+// A new, empty file of a name no other file had, in the folder of `path` and with its
+// permissions: the copy with the index in front, renamed over it when complete. A fixed name
+// could be a file of the user's.
+std::optional<std::string> createFileBeside(const std::string& path) {
+    constexpr std::string_view kSuffix = ".part";
+    std::string name = path + ".XXXXXX" + std::string(kSuffix);
+    const int descriptor = ::mkstemps(name.data(), static_cast<int>(kSuffix.size()));
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0) {
+        ::fchmod(descriptor, target.st_mode & 07777);
+    }
+    ::close(descriptor);
+    return name;
 }
 
 }  // namespace
@@ -132,12 +155,12 @@ void Mp4Writer::finish() {
             throw RecordingError(*error_);
         }
     }
-    const std::string temporary = path_ + ".part";
-    if (remuxWithIndexInFront(path_, temporary)) {
+    const std::optional<std::string> temporary = createFileBeside(path_);
+    if (temporary && remuxWithIndexInFront(path_, *temporary)) {
         std::error_code ignored;
-        std::filesystem::rename(temporary, path_, ignored);
+        std::filesystem::rename(*temporary, path_, ignored);
         if (ignored) {
-            std::filesystem::remove(temporary, ignored);
+            std::filesystem::remove(*temporary, ignored);
         }
     }
 }

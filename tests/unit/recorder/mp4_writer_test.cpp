@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
+#include <sstream>
 
 #include "media_probe.h"
 #include "recorder/engine/video_encoder.h"
@@ -164,6 +168,32 @@ TEST_F(Mp4WriterTest, WhenTheIndexCannotBeMovedToTheFrontTheFragmentsStayAlone) 
     EXPECT_EQ(decodeErrors(path), "");
     EXPECT_NEAR(probeMedia(path).duration, 3.0, 0.1);
     EXPECT_EQ(namesIn(folder_.path()), std::vector<std::string>{"tight.mp4"});
+}
+
+TEST_F(Mp4WriterTest, MovingTheIndexToTheFrontLeavesOtherFilesBesideTheTargetAlone) {
+    const std::string path = pathOf("clip.mp4");
+    const std::string notes = "someone's notes, not a recording";
+    std::ofstream(path + ".part") << notes;
+    {
+        const auto restoreMask = qScopeGuard([mask = ::umask(027)] { ::umask(mask); });
+        NoiseRecording recording(path);
+        EXPECT_EQ(recording.record(2), std::nullopt);
+        recording.finish();
+    }
+
+    std::stringstream kept;
+    kept << std::ifstream(path + ".part").rdbuf();
+    EXPECT_EQ(kept.str(), notes);
+    EXPECT_EQ(namesIn(folder_.path()), (std::vector<std::string>{"clip.mp4", "clip.mp4.part"}));
+    const std::vector<std::string> boxes = topLevelBoxes(path);
+    const auto index = std::find(boxes.begin(), boxes.end(), "moov");
+    EXPECT_LT(index, std::find(boxes.begin(), boxes.end(), "mdat"))
+        << testing::PrintToString(boxes);
+    EXPECT_EQ(std::find(boxes.begin(), boxes.end(), "moof"), boxes.end());
+    EXPECT_EQ(decodeErrors(path), "");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the mode a new file gets under umask 027";
 }
 
 }  // namespace
