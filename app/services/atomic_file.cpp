@@ -43,18 +43,33 @@ std::string joinPath(const std::string& folder, std::string_view name) {
     return result;
 }
 
-// A symbolic link at the target is followed, so a settings file that the user links from
-// elsewhere (a dotfiles repository) stays linked; a dangling link is simply replaced.
+// Links at the target are followed to the file they name, so a settings file that the user
+// links from elsewhere (a dotfiles repository) stays linked and its real file is replaced, even
+// when that file does not exist yet. Whatever is found there must be a regular file: a rename
+// would otherwise replace a device, a pipe or a socket that a link leads to with our file.
 std::string resolveTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            return current;  // nothing there yet (or unreachable: the write will tell)
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+                throwErrno(EINVAL, "cannot write " + path + ": " + current +
+                                       " is not a regular file, so it is left as it is");
+            }
+            return current;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+            throwErrno(length < 0 ? errno : ENAMETOOLONG, "cannot follow the link " + current);
+        }
+        target.resize(static_cast<std::size_t>(length));
+        current = target.front() == '/' ? target : joinPath(splitPath(current).folder, target);
     }
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) {
-        return path;
-    }
-    return resolved;
+    throwErrno(ELOOP, "cannot write " + path);
 }
 
 // Removes temporary files of earlier writes to the same target whose writer has died: a live

@@ -26,6 +26,10 @@ struct AtomicWriteHooks {
 //  2. all of `contents` written, then fsync;
 //  3. renamed over the target, then the folder fsynced so the rename itself is durable.
 //
+// A symbolic link at `path` is followed (through any chain of links) and the file it names is
+// replaced, or made when it does not exist yet; the links stay. When `path` or the file a link
+// names is neither a regular file nor missing (a device, a pipe, a socket), nothing is written.
+//
 // On any failure the temporary file is removed, the old file is left as it was, and
 // std::system_error is thrown naming the step, the path and the system's reason.
 //

@@ -88,6 +88,60 @@ TEST_F(AtomicFile, WritesThroughASymbolicLink) {
     EXPECT_EQ(listFolder(folder_ + "/real"), std::vector<std::string>{"settings.json"});
 }
 
+TEST_F(AtomicFile, ADanglingLinkOrAChainOfLinksLeadsToTheFileThatIsMade) {
+    ASSERT_EQ(::mkdir((folder_ + "/repo").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("repo/hop", path_.c_str()), 0);
+    ASSERT_EQ(::symlink((folder_ + "/repo/settings.json").c_str(), (folder_ + "/repo/hop").c_str()),
+              0);
+    writeFileAtomically(path_, "made");
+    EXPECT_EQ(readFile(folder_ + "/repo/settings.json"), "made");
+    struct stat info {};
+    ASSERT_EQ(::lstat(path_.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(listFolder(folder_ + "/repo"), (std::vector<std::string>{"hop", "settings.json"}));
+}
+
+TEST_F(AtomicFile, WhatIsNotARegularFileIsNeverReplaced) {
+    struct Case {
+        const char* name;
+        bool throughLink;
+    };
+    for (const Case& c : {Case{"a pipe", false}, Case{"a pipe behind a link", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string pipe = folder_ + "/pipe";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const std::string target = c.throughLink ? path_ : pipe;
+        if (c.throughLink) {
+            ASSERT_EQ(::symlink("pipe", path_.c_str()), 0);
+        }
+        try {
+            writeFileAtomically(target, "x");
+            ADD_FAILURE() << "no exception";
+        } catch (const std::system_error& e) {
+            EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos)
+                << e.what();
+        }
+        struct stat info {};
+        ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        ::unlink(path_.c_str());
+        ::unlink(pipe.c_str());
+        EXPECT_EQ(listFolder(folder_), std::vector<std::string>{});
+    }
+}
+
+TEST_F(AtomicFile, ALoopOfLinksIsAnError) {
+    ASSERT_EQ(::symlink("other", path_.c_str()), 0);
+    ASSERT_EQ(::symlink("settings.json", (folder_ + "/other").c_str()), 0);
+    try {
+        writeFileAtomically(path_, "x");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), ELOOP);
+    }
+    EXPECT_EQ(listFolder(folder_), (std::vector<std::string>{"other", "settings.json"}));
+}
+
 struct InjectedFailure {
     const char* name;
     AtomicWriteHooks hooks;
