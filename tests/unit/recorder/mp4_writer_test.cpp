@@ -1,7 +1,6 @@
 #include "recorder/engine/mp4_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QScopeGuard>
@@ -15,6 +14,7 @@
 
 #include "media_probe.h"
 #include "recorder/engine/video_encoder.h"
+#include "support/scoped_tmpfs.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -105,18 +105,14 @@ protected:
         av_log_set_level(AV_LOG_QUIET);
     }
     void TearDown() override {
-        if (mounted_) {
-            ::umount2(folder_.path().toLocal8Bit().constData(), MNT_DETACH);
-        }
+        disk_.reset();
         av_log_set_level(AV_LOG_ERROR);
     }
 
     // Puts a tmpfs of `size` over the folder, so that its disk is full after that much.
     bool mountSmallDisk(const std::string& size) {
-        const std::string options = "size=" + size;
-        mounted_ = ::mount("tmpfs", folder_.path().toLocal8Bit().constData(), "tmpfs", 0,
-                           options.c_str()) == 0;
-        return mounted_;
+        disk_.emplace(folder_.path().toStdString(), size);
+        return disk_->mounted();
     }
 
     std::string pathOf(const std::string& name) const {
@@ -124,7 +120,7 @@ protected:
     }
 
     QTemporaryDir folder_;
-    bool mounted_ = false;
+    std::optional<test_files::ScopedTmpfs> disk_;
 };
 
 TEST_F(Mp4WriterTest, AFullDiskLeavesTheFileAtItsLastCompleteFragment) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "colour_window.h"
 #include "media_probe.h"
 #include "recorder/engine/recorder.h"
+#include "support/scoped_tmpfs.h"
 
 extern char** environ;
 
@@ -49,15 +50,13 @@ protected:
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
-        if (mounted_) {
-            ::umount2(folder_.c_str(), MNT_DETACH);
-        }
+        disk_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
 
     std::filesystem::path folder_;
-    bool mounted_ = false;
+    std::optional<test_files::ScopedTmpfs> disk_;
 };
 
 // The other half of the kill test: this same test program, started again with this test alone,
@@ -116,10 +115,10 @@ TEST_F(X11RecorderCrashTest, AKilledRecordingPlaysToWithinASecondAndAHalfOfTheKi
 }
 
 TEST_F(X11RecorderCrashTest, AFullDiskEndsTheRecordingWithAMessageAndKeepsAPlayableFile) {
-    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=3m") != 0) {
+    disk_.emplace(folder_.string(), "3m");
+    if (!disk_->mounted()) {
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     }
-    mounted_ = true;
     recorder_test::ColourWindow window(700, 300, 640, 480, 0x20C040);
     RecordingOptions options;
     options.area = {700, 300, 640, 480};
