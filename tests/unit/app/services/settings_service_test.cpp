@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -26,6 +27,7 @@
 #include "app/services/settings_service.h"
 #include "core/async/block_on.h"
 #include "support/file_helpers.h"
+#include "support/scoped_tmpfs.h"
 
 namespace pictavo {
 namespace {
@@ -144,7 +146,7 @@ struct BadFileCase {
     std::string text;
 };
 
-TEST_F(SettingsServiceTest, UnusableFilesGiveDefaultsAndAreLeftAlone) {
+TEST_F(SettingsServiceTest, UnusableFilesGiveDefaultsAndAreKeptAside) {
     const std::vector<BadFileCase> cases = {
         {"empty", ""},
         {"spaces", "  \n"},
@@ -184,8 +186,13 @@ TEST_F(SettingsServiceTest, UnusableFilesGiveDefaultsAndAreLeftAlone) {
         SCOPED_TRACE(c.name);
         writeFile(file_, c.text);
         EXPECT_EQ(blockOn(service.load()), AppSettings());
-        EXPECT_EQ(readFile(file_), c.text) << "load never writes";
+        const auto unreadable = service.unreadableFile();
+        ASSERT_TRUE(unreadable && unreadable->keptAs);
+        EXPECT_EQ(unreadable->path, file_);
+        EXPECT_EQ(readFile(*unreadable->keptAs), c.text) << "kept as it was";
+        EXPECT_FALSE(exists(file_));
         EXPECT_EQ(tryParseSettingsText(c.text), std::nullopt);
+        ::unlink(unreadable->keptAs->c_str());
     }
 }
 
@@ -225,12 +232,91 @@ TEST_F(SettingsServiceTest, UnreadableFilesGiveDefaults) {
     ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
     EXPECT_EQ(blockOn(service.load()), AppSettings());
     ASSERT_EQ(::unlink(file_.c_str()), 0);
+    // None of those is a settings file the user could lose.
+    EXPECT_EQ(service.unreadableFile(), std::nullopt);
     // A file too large to be settings.
     std::string huge = R"({"themeMode":"dark","displayName":")";
     huge += std::string(SettingsService::kMaxFileSize, 'a');
     huge += "\"}";
     writeFile(file_, huge);
     EXPECT_EQ(blockOn(service.load()), AppSettings());
+    const auto unreadable = service.unreadableFile();
+    ASSERT_TRUE(unreadable && unreadable->keptAs);
+    EXPECT_EQ(readFile(*unreadable->keptAs), huge);
+}
+
+TEST_F(SettingsServiceTest, AnUnreadableFileIsKeptOnceUnderADatedName) {
+    SettingsService service(dirs());
+    createDirectories(folder_);
+    writeFile(file_, R"({"themeMode":"dark","autoCopyOnCapture":"yes"})");
+    EXPECT_EQ(blockOn(service.load()), AppSettings());
+    const auto first = service.unreadableFile();
+    ASSERT_TRUE(first && first->keptAs);
+    const std::string name = first->keptAs->substr(folder_.size() + 1);
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(settings\.json\.broken-\d{4}-\d{2}-\d{2})")))
+        << name;
+
+    blockOn(service.save(record("new", 30)));
+    blockOn(service.save(record("newer", 30)));
+    EXPECT_EQ(blockOn(service.load()), record("newer", 30));
+    EXPECT_EQ(service.unreadableFile(), std::nullopt);
+    EXPECT_EQ(listFolder(folder_), (std::vector<std::string>{"settings.json", name}));
+
+    // Broken again the same day: the first copy stays, the second gets a name of its own.
+    writeFile(file_, "{");
+    EXPECT_EQ(blockOn(service.load()), AppSettings());
+    const auto second = service.unreadableFile();
+    ASSERT_TRUE(second && second->keptAs);
+    EXPECT_EQ(*second->keptAs, *first->keptAs + "-2");
+    EXPECT_EQ(readFile(*first->keptAs), R"({"themeMode":"dark","autoCopyOnCapture":"yes"})");
+    EXPECT_EQ(readFile(*second->keptAs), "{");
+}
+
+TEST_F(SettingsServiceTest, AnUnreadableFileThatCannotBeMovedIsNeverReplaced) {
+    const std::string disk = temp_.path().toStdString() + "/disk";
+    createDirectories(disk);
+    test_files::ScopedTmpfs tmpfs(disk, "1m");
+    if (!tmpfs.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    directories_.folder = disk;
+    writeFile(disk + "/settings.json", "{broken");
+    ASSERT_TRUE(tmpfs.makeReadOnly());
+    SettingsService service(dirs());
+    EXPECT_EQ(blockOn(service.load()), AppSettings());
+    const auto unreadable = service.unreadableFile();
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->path, disk + "/settings.json");
+    EXPECT_EQ(unreadable->keptAs, std::nullopt);
+    try {
+        blockOn(service.save(record("a", 1)));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), EROFS);
+        EXPECT_NE(std::string(e.what()).find("not replaced"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(disk + "/settings.json"), "{broken");
+}
+
+TEST_F(SettingsServiceTest, ALinkedUnreadableFileIsKeptBesideItsRealFile) {
+    const std::string repo = temp_.path().toStdString() + "/dotfiles";
+    createDirectories(repo);
+    createDirectories(folder_);
+    writeFile(repo + "/settings.json", "not json");
+    ASSERT_EQ(::symlink((repo + "/settings.json").c_str(), file_.c_str()), 0);
+    SettingsService service(dirs());
+    EXPECT_EQ(blockOn(service.load()), AppSettings());
+    const auto unreadable = service.unreadableFile();
+    ASSERT_TRUE(unreadable && unreadable->keptAs);
+    EXPECT_EQ(unreadable->keptAs->rfind(repo + "/settings.json.broken-", 0), 0u);
+    EXPECT_EQ(readFile(*unreadable->keptAs), "not json");
+
+    blockOn(service.save(record("linked", 30)));
+    struct stat info {};
+    ASSERT_EQ(::lstat(file_.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+    EXPECT_EQ(blockOn(service.load()), record("linked", 30));
+    EXPECT_EQ(listFolder(repo).size(), 2u);
 }
 
 TEST_F(SettingsServiceTest, FolderThatCannotBeCreatedGivesDefaultsOnLoadAndAnErrorOnSave) {
