@@ -64,6 +64,7 @@ Task<void> AppController::bootstrap() {
         co_return;
     }
     state_.settings = std::move(loaded);
+    storedSettings_ = state_.settings;
     applyTheme(state_.settings.themeMode());
     co_await deps_.trayService.init(
         {
@@ -91,9 +92,21 @@ Task<void> AppController::bootstrap() {
         co_return;
     }
     bootstrapped_ = true;
+    tellAboutUnreadableSettings();
     if (!ok) {
         co_await shortcut_.warnHotKeyUnavailable();
     }
+}
+
+void AppController::tellAboutUnreadableSettings() {
+    const std::optional<UnreadableSettingsFile> file = deps_.settingsService.unreadableFile();
+    if (!file) {
+        return;
+    }
+    const std::string started = " could not be read, so Pictavo started with its defaults.";
+    tell(file->keptAs
+             ? "Your settings" + started + " The old file is kept as " + *file->keptAs + "."
+             : "Your settings in " + file->path + started);
 }
 
 Task<void> AppController::openWindow(View view) {
@@ -215,17 +228,40 @@ Task<void> AppController::quit() {
     deps_.facilities.process.exit(0);
 }
 
-Task<void> AppController::saveSettings(AppSettings next) {
+Task<bool> AppController::storeSettings(AppSettings next) {
     const AliveGuard::Watch alive = alive_.watch();
     state_.settings = std::move(next);
     update();
     applyTheme(state_.settings.themeMode());
     // A copy: another save may replace the settings in memory while this one writes.
     const AppSettings saved = state_.settings;
-    co_await deps_.settingsService.save(saved);
+    std::string failure;
+    try {
+        co_await deps_.settingsService.save(saved);
+        if (alive) {
+            storedSettings_ = saved;
+        }
+        co_return true;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!alive) {
+        co_return false;
+    }
+    state_.settings = storedSettings_;
+    update();
+    applyTheme(state_.settings.themeMode());
+    tell("Couldn't save your settings: " + failure);
+    co_return false;
+}
+
+Task<void> AppController::saveSettings(AppSettings next) {
+    const AliveGuard::Watch alive = alive_.watch();
+    co_await storeSettings(std::move(next));
     if (!alive) {
         co_return;
     }
+    // Whether or not the file was written, the shortcuts follow the settings now in force.
     const bool registered = co_await shortcut_.registerHotKey();
     if (alive && !registered) {
         co_await shortcut_.warnHotKeyUnavailable();
@@ -233,10 +269,8 @@ Task<void> AppController::saveSettings(AppSettings next) {
 }
 
 Task<void> AppController::renameProfile(std::string name) {
-    state_.settings = state_.settings.copyWith({.displayName = std::move(name)});
-    update();
-    const AppSettings saved = state_.settings;
-    co_await deps_.settingsService.save(saved);
+    AppSettings next = state_.settings.copyWith({.displayName = std::move(name)});
+    co_await storeSettings(std::move(next));
 }
 
 void AppController::applyTheme(ThemeMode mode) {
@@ -252,6 +286,14 @@ void AppController::didChangePlatformBrightness() {
 void AppController::setPictavoPalette(const PictavoPalette& palette) {
     viewHost_.setPalette(palette);
     update();
+}
+
+void AppController::tell(const std::string& message) {
+    if (state_.windowVisible) {
+        snackBar_.showMessage(message);
+    } else {
+        deps_.facilities.notifications.notify("Pictavo", message);
+    }
 }
 
 void AppController::showMessage(const std::string& message) {

@@ -79,11 +79,16 @@ public:
     void leaveSettings();
     Task<void> saveSettings(AppSettings next);
     Task<void> renameProfile(std::string name);
+    // Shows `next` at once and writes it. When it cannot be written the settings really stored
+    // are shown again and the user is told why; answers whether it was written.
+    Task<bool> storeSettings(AppSettings next);
     void applyTheme(ThemeMode mode);
     Task<void> minimizeToTray();
     // Ends the program; a running recording is stopped and its file finished first.
     Task<void> quit();
     void showMessage(const std::string& message);
+    // In the window while it is shown, else on the desktop.
+    void tell(const std::string& message);
     void didChangePlatformBrightness();
     // The palette of the current theme, handed to every screen.
     void setPictavoPalette(const PictavoPalette& palette);
@@ -107,9 +112,12 @@ private:
     Task<void> showSignInComingSoon();
     Task<EncodableValue> onInstanceCall(MethodCall call);
     void scheduleTrim();
+    void tellAboutUnreadableSettings();
 
     Dependencies deps_;
     AppState state_;
+    // What the settings file holds as far as this run knows: what was loaded or last written.
+    AppSettings storedSettings_;
     ViewHost viewHost_;
     SnackBar snackBar_;
     CaptureFlow capture_;

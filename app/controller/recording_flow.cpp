@@ -340,9 +340,7 @@ std::string RecordingFlow::savedTooltip(const std::string& path) {
 
 Task<void> RecordingFlow::saveRecordingSettings(RecordingSettings settings) {
     AppSettings next = app_.settings().copyWith({.recording = std::move(settings)});
-    app_.state().settings = next;
-    app_.update();
-    co_await app_.dependencies().settingsService.save(next);
+    co_await app_.storeSettings(std::move(next));
 }
 
 Task<void> RecordingFlow::openRecordingsFolder() {
