@@ -1,9 +1,13 @@
 #include "host/single_instance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <cerrno>
 #include <stdexcept>
 
 #include "core/channel/channel_errors.h"
@@ -13,33 +17,63 @@
 namespace pictavo {
 namespace {
 
-Task<void> answer(QPointer<QLocalSocket> socket, BinaryMessenger& messenger, ByteBuffer call) {
+// One client's connection, shared by the calls being answered on it.
+struct Connection {
+    QPointer<QLocalSocket> socket;
+    InstanceRequests requests;
+};
+
+Task<void> answer(std::shared_ptr<Connection> connection, BinaryMessenger& messenger,
+                  ByteBuffer call) {
+    const std::size_t size = call.size();
     std::optional<ByteBuffer> reply;
     try {
         reply = co_await messenger.send(SingleInstance::kChannel, std::move(call));
     } catch (const std::exception& e) {
         qCWarning(logInstance, "a request from another launch failed: %s", e.what());
     }
-    if (socket) {
-        socket->write(SingleInstance::frame(reply.value_or(ByteBuffer{})));
-        socket->flush();
+    connection->requests.answered(size);
+    QLocalSocket* socket = connection->socket;
+    if (socket == nullptr) {
+        co_return;
     }
+    socket->write(InstanceRequests::frame(reply.value_or(ByteBuffer{})));
+    if (socket->bytesToWrite() > SingleInstance::kMaxUnread) {
+        qCWarning(logInstance, "closing a connection that does not read its answers");
+        socket->abort();
+        co_return;
+    }
+    socket->flush();
 }
 
 // Waits for the running program's whole reply; false when none comes in time.
 bool waitForReply(QLocalSocket& socket, int timeoutMs) {
-    QByteArray buffer;
+    InstanceRequests reply;
     try {
-        while (!SingleInstance::takeFrame(buffer)) {
+        while (reply.receive(socket.readAll()).empty()) {
             if (!socket.waitForReadyRead(timeoutMs)) {
                 return false;
             }
-            buffer += socket.readAll();
         }
     } catch (const std::length_error&) {
         return false;
     }
     return true;
+}
+
+// `path` as a folder that only this user can use: made when missing, refused when it is a link,
+// not a folder, or someone else's.
+bool isPrivateFolder(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid()) {
+        return false;
+    }
+    return (info.st_mode & 077) == 0 || ::chmod(name.constData(), 0700) == 0;
 }
 
 }  // namespace
@@ -49,7 +83,18 @@ QString SingleInstance::defaultSocketPath() {
     if (!runtime.isEmpty() && QDir(runtime).exists()) {
         return runtime + "/pictavo-instance";
     }
-    return QDir::tempPath() + QString("/pictavo-instance-%1").arg(getuid());
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty()) {
+        cache = QDir::homePath() + "/.cache";
+    }
+    const QString folders[] = {QDir::tempPath() + QString("/pictavo-%1").arg(::getuid()),
+                               cache + "/pictavo"};
+    for (const QString& folder : folders) {
+        if (QDir().mkpath(QFileInfo(folder).path()) && isPrivateFolder(folder)) {
+            return folder + "/instance";
+        }
+    }
+    return {};
 }
 
 SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socketPath)) {
@@ -60,43 +105,14 @@ SingleInstance::~SingleInstance() {
     server_.close();
 }
 
-QByteArray SingleInstance::frame(const ByteBuffer& payload) {
-    QByteArray bytes;
-    const auto size = static_cast<std::uint32_t>(payload.size());
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.append(static_cast<char>((size >> shift) & 0xFF));
-    }
-    bytes.append(reinterpret_cast<const char*>(payload.data()),
-                 static_cast<qsizetype>(payload.size()));
-    return bytes;
-}
-
-std::optional<ByteBuffer> SingleInstance::takeFrame(QByteArray& buffer) {
-    if (buffer.size() < 4) {
-        return std::nullopt;
-    }
-    std::uint32_t size = 0;
-    for (int i = 0; i < 4; ++i) {
-        size |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(buffer[i])) << (8 * i);
-    }
-    if (size > kMaxFrame) {
-        throw std::length_error("frame too large");
-    }
-    if (buffer.size() - 4 < static_cast<qsizetype>(size)) {
-        return std::nullopt;
-    }
-    ByteBuffer payload(buffer.begin() + 4, buffer.begin() + 4 + size);
-    buffer.remove(0, 4 + static_cast<qsizetype>(size));
-    return payload;
-}
-
 bool SingleInstance::handOverToRunning(int timeoutMs) const {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(timeoutMs)) {
         return false;
     }
-    socket.write(frame(encodeMethodCall(MethodCall{"activate", EncodableValue()})));
+    socket.write(
+        InstanceRequests::frame(encodeMethodCall(MethodCall{"activate", EncodableValue()})));
     socket.flush();
     if (!waitForReply(socket, timeoutMs)) {
         qCWarning(logInstance, "another Pictavo is running but did not answer");
@@ -106,6 +122,12 @@ bool SingleInstance::handOverToRunning(int timeoutMs) const {
 
 bool SingleInstance::listen(BinaryMessenger& messenger) {
     messenger_ = &messenger;
+    if (socketPath_.isEmpty()) {
+        qCWarning(logInstance,
+                  "no private folder for the instance socket: later launches will "
+                  "start another Pictavo");
+        return false;
+    }
     if (!server_.listen(socketPath_)) {
         // Nobody answered handOverToRunning, so a socket file left here is from a crashed run.
         QLocalServer::removeServer(socketPath_);
@@ -125,14 +147,15 @@ bool SingleInstance::listen(BinaryMessenger& messenger) {
 
 void SingleInstance::serve(QLocalSocket* socket) {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
-        *buffer += socket->readAll();
+    auto connection = std::make_shared<Connection>();
+    connection->socket = socket;
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, connection] {
         try {
-            while (auto call = takeFrame(*buffer)) {
-                answer(QPointer<QLocalSocket>(socket), *messenger_, std::move(*call)).detach();
+            for (ByteBuffer& call : connection->requests.receive(socket->readAll())) {
+                answer(connection, *messenger_, std::move(call)).detach();
             }
-        } catch (const std::length_error&) {
+        } catch (const std::length_error& e) {
+            qCWarning(logInstance, "closing a connection that sent too much: %s", e.what());
             socket->abort();
         }
     });

@@ -8,19 +8,23 @@
 #include <memory>
 
 #include "core/channel/binary_messenger.h"
+#include "host/instance_requests.h"
 
 namespace pictavo {
 
 // One Pictavo per user session. The first process listens on a local socket; a later one sends
 // "activate" on "pictavo/instance" over it, so the running program comes forward, and exits.
-// Messages are length-prefixed frames (a 32-bit little-endian size, then the method-codec bytes).
+// Messages are framed as InstanceRequests says, and a connection sending more than a launch
+// would is closed.
 class SingleInstance {
 public:
     static constexpr const char* kChannel = "pictavo/instance";
-    // Larger frames are not Pictavo's: the connection is dropped.
-    static constexpr qsizetype kMaxFrame = 64 * 1024;
+    // Answers a client leaves unread; past this it is not a launch of ours and is dropped.
+    static constexpr qint64 kMaxUnread = 64 * 1024;
 
-    // The socket in the user's runtime folder, so that only this user can reach it.
+    // The socket in a folder only this user can reach: the user's runtime folder, else a private
+    // folder of ours in the temporary folder, else one in the user's cache folder (when another
+    // user took the temporary one's name). Empty when there is none.
     static QString defaultSocketPath();
 
     explicit SingleInstance(QString socketPath = defaultSocketPath());
@@ -32,11 +36,6 @@ public:
     // Starts answering later launches: each call is handed to `messenger` on the instance channel.
     // False when the socket cannot be made (the reason is printed).
     bool listen(BinaryMessenger& messenger);
-
-    static QByteArray frame(const ByteBuffer& payload);
-    // Takes one whole frame from the front of `buffer`; none while it is incomplete. Throws
-    // std::length_error for a frame larger than kMaxFrame.
-    static std::optional<ByteBuffer> takeFrame(QByteArray& buffer);
 
 private:
     void serve(QLocalSocket* socket);

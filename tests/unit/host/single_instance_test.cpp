@@ -1,15 +1,26 @@
 #include "host/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <array>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "core/channel/local_messenger.h"
 #include "core/channel/method_channel.h"
+#include "core/channel/standard_method_codec.h"
 
 namespace pictavo {
 namespace {
@@ -73,26 +84,205 @@ TEST_F(SingleInstanceTest, ARunningProgramThatDoesNotAnswerStillKeepsItsPlace) {
     EXPECT_TRUE(whileServing([&] { return SingleInstance(path).handOverToRunning(); }));
 }
 
-TEST(SingleInstanceFrameTest, FramesAreSplitWhereverTheBytesArrive) {
+TEST(InstanceRequestsTest, FramesAreSplitWhereverTheBytesArrive) {
     const ByteBuffer first = {1, 2, 3};
     const ByteBuffer second = {};
-    QByteArray stream = SingleInstance::frame(first) + SingleInstance::frame(second);
+    const QByteArray stream = InstanceRequests::frame(first) + InstanceRequests::frame(second);
     EXPECT_EQ(stream.left(4), QByteArray("\x03\x00\x00\x00", 4));
-    QByteArray buffer;
-    std::vector<ByteBuffer> frames;
+    InstanceRequests requests;
+    std::vector<ByteBuffer> calls;
     for (const char byte : stream) {
-        buffer.append(byte);
-        while (auto frame = SingleInstance::takeFrame(buffer)) {
-            frames.push_back(*frame);
+        for (ByteBuffer& call : requests.receive(QByteArray(1, byte))) {
+            calls.push_back(std::move(call));
         }
     }
-    EXPECT_EQ(frames, (std::vector<ByteBuffer>{first, second}));
-    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_EQ(calls, (std::vector<ByteBuffer>{first, second}));
 }
 
-TEST(SingleInstanceFrameTest, AnOversizedFrameIsRefusedBeforeItArrives) {
-    QByteArray buffer("\xff\xff\xff\x7f", 4);
-    EXPECT_THROW(SingleInstance::takeFrame(buffer), std::length_error);
+TEST(InstanceRequestsTest, AClientSendingMoreThanALaunchIsRefused) {
+    const QByteArray call = InstanceRequests::frame(ByteBuffer(100, 7));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a frame announced larger than a call", QByteArray("\x01\x10\x00\x00", 4)},
+        {"a huge frame announced", QByteArray("\xff\xff\xff\x7f", 4)},
+        {"more calls at once than a launch makes",
+         call.repeated(InstanceRequests::kMaxInFlight + 1)},
+        {"a stream of bytes", QByteArray(InstanceRequests::kMaxUnanswered + 1, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstanceRequests requests;
+        EXPECT_THROW(requests.receive(c.bytes), std::length_error);
+    }
+}
+
+TEST(InstanceRequestsTest, AnsweredCallsMakeRoomForMore) {
+    const ByteBuffer payload(3000, 1);
+    const QByteArray call = InstanceRequests::frame(payload);
+    InstanceRequests requests;
+    EXPECT_EQ(requests.receive(call + call).size(), 2u);
+    EXPECT_THROW(InstanceRequests(requests).receive(call), std::length_error)
+        << "6000 bytes unanswered and 3004 more";
+    requests.answered(payload.size());
+    requests.answered(payload.size());
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(requests.receive(call).size(), 1u);
+        requests.answered(payload.size());
+    }
+}
+
+class SingleInstanceBoundsTest : public SingleInstanceTest {
+protected:
+    void SetUp() override {
+        instanceChannel.setMethodCallHandler([&](MethodCall call) -> Task<EncodableValue> {
+            ++calls;
+            co_return EncodableValue(call.method);
+        });
+        ASSERT_TRUE(first.listen(messenger));
+    }
+
+    // Sends `bytes` from a client that never reads; true when the program closed the connection.
+    bool closedAfterSending(const QByteArray& bytes) {
+        QLocalSocket client;
+        client.connectToServer(path);
+        EXPECT_TRUE(client.waitForConnected(2000));
+        client.write(bytes);
+        QElapsedTimer waited;
+        waited.start();
+        while (client.state() == QLocalSocket::ConnectedState && waited.elapsed() < 3000) {
+            client.waitForBytesWritten(10);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return client.state() != QLocalSocket::ConnectedState;
+    }
+
+    int calls = 0;
+    SingleInstance first{path};
+};
+
+TEST_F(SingleInstanceBoundsTest, AClientSendingTooMuchIsClosedAndLaterLaunchesStillWork) {
+    const QByteArray call = InstanceRequests::frame(encodeMethodCall(MethodCall{"x", {}}));
+    EXPECT_TRUE(closedAfterSending(QByteArray(1 << 20, 'x')));
+    EXPECT_TRUE(closedAfterSending(call.repeated(1000)));
+    calls = 0;
+    EXPECT_TRUE(whileServing([&] { return SingleInstance(path).handOverToRunning(); }));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SingleInstanceBoundsTest, AClientThatNeverReadsItsAnswersIsClosed) {
+    // A plain socket: Qt's would read the answers into its own buffer behind the test's back.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof address.sun_path);
+    std::copy(name.begin(), name.end(), address.sun_path);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // Each call is small enough to pass and answered in turn; the answers pile up unread.
+    const QByteArray call =
+        InstanceRequests::frame(encodeMethodCall(MethodCall{std::string(3000, 'a'), {}}));
+    QElapsedTimer waited;
+    waited.start();
+    bool closed = false;
+    int sent = 0;
+    while (!closed && waited.elapsed() < 10000) {
+        const ssize_t n = ::send(fd, call.constData(), static_cast<std::size_t>(call.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        closed = n < 0 && errno != EAGAIN;
+        sent += n > 0 ? 1 : 0;
+        // One call at a time, answered before the next, as a patient client would send them.
+        while (!closed && calls < sent && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_TRUE(closed) << sent << " calls sent";
+    EXPECT_LT(sent, 1000);
+}
+
+// The socket's place when the desktop sets no runtime folder.
+class InstanceSocketPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        saved = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("TMPDIR"), qgetenv("XDG_CACHE_HOME")};
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(root.filePath("tmp")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(root.filePath("cache")));
+        ASSERT_TRUE(QDir().mkpath(root.filePath("tmp")));
+    }
+    void TearDown() override {
+        const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR", "XDG_CACHE_HOME"};
+        for (int i = 0; i < 3; ++i) {
+            if (saved[i].isNull()) {
+                qunsetenv(names[i]);
+            } else {
+                qputenv(names[i], saved[i]);
+            }
+        }
+    }
+
+    QString ours() const { return root.filePath("tmp/pictavo-%1").arg(::getuid()); }
+
+    QTemporaryDir root;
+    std::array<QByteArray, 3> saved;
+};
+
+TEST_F(InstanceSocketPathTest, APrivateFolderIsMadeInTheTemporaryFolder) {
+    EXPECT_EQ(SingleInstance::defaultSocketPath(), ours() + "/instance");
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(ours()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(InstanceSocketPathTest, AFolderTakenBySomeoneElseIsNotUsed) {
+    const QString cacheSocket = root.filePath("cache/pictavo/instance");
+    struct Case {
+        const char* name;
+        std::function<void()> squat;
+    };
+    const std::vector<Case> cases = {
+        {"another user's folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(ours()));
+             ASSERT_EQ(::chown(QFile::encodeName(ours()).constData(), ::getuid() + 4242, 0), 0);
+         }},
+        {"a link to a folder of theirs",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(root.filePath("theirs")));
+             ASSERT_EQ(::symlink(QFile::encodeName(root.filePath("theirs")).constData(),
+                                 QFile::encodeName(ours()).constData()),
+                       0);
+         }},
+        {"a file", [&] { QFile(ours()).open(QIODevice::WriteOnly); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.squat();
+        EXPECT_EQ(SingleInstance::defaultSocketPath(), cacheSocket);
+        ::unlink(QFile::encodeName(ours()).constData());
+        ::rmdir(QFile::encodeName(ours()).constData());
+    }
+    // And the fallback still serves a second launch.
+    LocalMessenger messenger;
+    SingleInstance first(cacheSocket);
+    ASSERT_TRUE(first.listen(messenger));
+    EXPECT_TRUE(whileServing([&] { return SingleInstance(cacheSocket).handOverToRunning(); }));
+}
+
+TEST_F(InstanceSocketPathTest, AnOpenFolderOfOursIsClosedToOthers) {
+    ASSERT_TRUE(QDir().mkpath(ours()));
+    ASSERT_EQ(::chmod(QFile::encodeName(ours()).constData(), 0777), 0);
+    EXPECT_EQ(SingleInstance::defaultSocketPath(), ours() + "/instance");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(ours()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 }  // namespace
