@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -40,9 +41,12 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "needs an X session (scripts/with-x-session.sh)";
         }
+        // A parameterised test's name ends in "/<index>": one folder, not a folder in another
+        // that the clean-up would leave behind.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
         folder_ = std::filesystem::temp_directory_path() /
-                  ("pictavo-recorder-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("pictavo-recorder-" + std::to_string(::getpid()) + "-" + test);
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
