@@ -39,48 +39,62 @@ QHttpMultiPart* buildForm(const std::vector<FormPart>& parts) {
     return form;
 }
 
-// Aborts the reply once no byte has moved either way for the timeout.
-class StallWatch {
+// Aborts the reply once no byte has moved either way for the stall timeout, or once the whole
+// exchange has taken the total timeout.
+class TransferWatch {
 public:
-    StallWatch(Scheduler& scheduler, QNetworkReply& reply, std::chrono::milliseconds timeout)
-        : scheduler_(scheduler), reply_(reply), timeout_(timeout), lastProgress_(scheduler.now()) {
+    enum class Verdict { running, stalled, overtime };
+
+    TransferWatch(Scheduler& scheduler, QNetworkReply& reply, HttpTimeouts timeouts)
+        : scheduler_(scheduler),
+          reply_(reply),
+          timeouts_(timeouts),
+          lastProgress_(scheduler.now()) {
         const auto progress = [this] { lastProgress_ = scheduler_.now(); };
         connections_[0] = QObject::connect(&reply, &QNetworkReply::uploadProgress, progress);
         connections_[1] = QObject::connect(&reply, &QNetworkReply::downloadProgress, progress);
         connections_[2] = QObject::connect(&reply, &QNetworkReply::metaDataChanged, progress);
-        arm(timeout_);
+        armStall(timeouts_.stall);
+        deadline_ = scheduler_.callAfter(timeouts_.total, [this] { stop(Verdict::overtime); });
     }
-    ~StallWatch() {
+    ~TransferWatch() {
         for (const auto& connection : connections_) {
             QObject::disconnect(connection);
         }
     }
-    StallWatch(const StallWatch&) = delete;
-    StallWatch& operator=(const StallWatch&) = delete;
+    TransferWatch(const TransferWatch&) = delete;
+    TransferWatch& operator=(const TransferWatch&) = delete;
 
-    bool stalled() const { return stalled_; }
+    Verdict verdict() const { return verdict_; }
 
 private:
-    void arm(std::chrono::milliseconds delay) {
-        timer_ = scheduler_.callAfter(delay, [this] { check(); });
+    void armStall(std::chrono::milliseconds delay) {
+        stall_ = scheduler_.callAfter(delay, [this] { checkStall(); });
     }
-    void check() {
+    void checkStall() {
         const auto idle = scheduler_.now() - lastProgress_;
-        if (idle < timeout_) {
-            arm(timeout_ - idle);
+        if (idle < timeouts_.stall) {
+            armStall(timeouts_.stall - idle);
             return;
         }
-        stalled_ = true;
+        stop(Verdict::stalled);
+    }
+    void stop(Verdict verdict) {
+        if (verdict_ != Verdict::running) {
+            return;
+        }
+        verdict_ = verdict;
         // Last: aborting finishes the reply at once, which resumes the waiting request.
         reply_.abort();
     }
 
     Scheduler& scheduler_;
     QNetworkReply& reply_;
-    std::chrono::milliseconds timeout_;
+    HttpTimeouts timeouts_;
     std::chrono::milliseconds lastProgress_;
-    bool stalled_ = false;
-    TimerHandle timer_;
+    Verdict verdict_ = Verdict::running;
+    TimerHandle stall_;
+    TimerHandle deadline_;
     QMetaObject::Connection connections_[3];
 };
 
@@ -89,6 +103,13 @@ bool transportFailed(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
                                                error == QNetworkReply::ProtocolUnknownError ||
                                                error == QNetworkReply::ProtocolFailure);
+}
+
+// "30 seconds", "1 second", "1.5 seconds".
+std::string inSeconds(std::chrono::milliseconds duration) {
+    const double seconds = static_cast<double>(duration.count()) / 1000.0;
+    const QString unit = seconds == 1.0 ? QStringLiteral(" second") : QStringLiteral(" seconds");
+    return (QString::number(seconds) + unit).toStdString();
 }
 
 }  // namespace
@@ -105,7 +126,7 @@ QNetworkAccessManager& QtHttpClient::network() {
 }
 
 Task<HttpResponse> QtHttpClient::postMultipart(std::string url, std::vector<FormPart> parts,
-                                               std::chrono::milliseconds stallTimeout) {
+                                               HttpTimeouts timeouts) {
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -114,12 +135,17 @@ Task<HttpResponse> QtHttpClient::postMultipart(std::string url, std::vector<Form
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network().post(request, form));
     form->setParent(reply.get());
 
-    const StallWatch watch(scheduler_, *reply, stallTimeout);
+    const TransferWatch watch(scheduler_, *reply, timeouts);
     if (!reply->isFinished()) {
         co_await nextSignal(reply.get(), &QNetworkReply::finished);
     }
-    if (watch.stalled()) {
-        throw HttpError(stallMessage(stallTimeout));
+    switch (watch.verdict()) {
+        case TransferWatch::Verdict::stalled:
+            throw HttpError(stallMessage(timeouts.stall));
+        case TransferWatch::Verdict::overtime:
+            throw HttpError(overtimeMessage(timeouts.total));
+        case TransferWatch::Verdict::running:
+            break;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || transportFailed(reply->error())) {
@@ -154,10 +180,11 @@ std::string QtHttpClient::decodeBody(const QByteArray& body, const QByteArray& c
 }
 
 std::string QtHttpClient::stallMessage(std::chrono::milliseconds stallTimeout) {
-    const double seconds = static_cast<double>(stallTimeout.count()) / 1000.0;
-    const QString unit = seconds == 1.0 ? QStringLiteral(" second") : QStringLiteral(" seconds");
-    return (QStringLiteral("The server did not answer in ") + QString::number(seconds) + unit)
-        .toStdString();
+    return "The server did not answer in " + inSeconds(stallTimeout);
+}
+
+std::string QtHttpClient::overtimeMessage(std::chrono::milliseconds totalTimeout) {
+    return "The transfer did not finish within " + inSeconds(totalTimeout);
 }
 
 }  // namespace pictavo
