@@ -2,10 +2,20 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace pictavo {
+namespace {
+
+QDBusMessage notificationsCall(const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                          QStringLiteral("/org/freedesktop/Notifications"),
+                                          QStringLiteral("org.freedesktop.Notifications"), method);
+}
+
+}  // namespace
 
 DBusNotifications::DBusNotifications(QString icon, Fallback fallback)
     : DBusNotifications(QDBusConnection::sessionBus(), std::move(icon), std::move(fallback)) {}
@@ -14,23 +24,49 @@ DBusNotifications::DBusNotifications(const QDBusConnection& bus, QString icon, F
     : bus_(bus), icon_(std::move(icon)), fallback_(std::move(fallback)) {}
 
 void DBusNotifications::notify(const std::string& title, const std::string& body) {
+    Message message(title, body);
     if (!bus_.isConnected()) {
-        handOn(title, body);
-        return;
+        handOn(message);
+    } else if (markup_) {
+        send(message);
+    } else {
+        waiting_.push_back(std::move(message));
+        if (waiting_.size() == 1) {
+            askCapabilities();
+        }
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call << QStringLiteral("Pictavo") << 0u << icon_ << QString::fromStdString(title)
-         << escapeMarkup(QString::fromStdString(body)) << QStringList() << QVariantMap()
+}
+
+void DBusNotifications::askCapabilities() {
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus_.asyncCall(notificationsCall(QStringLiteral("GetCapabilities")), kReplyTimeoutMs),
+        &pending_);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [this, watcher] {
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        // Without an answer, nothing is known for later: asked again next time. The messages go
+        // out escaped, and fall back if there is no server at all.
+        if (!reply.isError()) {
+            markup_ = reply.value().contains(QStringLiteral("body-markup"));
+        }
+        for (const Message& message : std::exchange(waiting_, {})) {
+            send(message);
+        }
+        watcher->deleteLater();
+    });
+}
+
+void DBusNotifications::send(const Message& message) {
+    const QString body = QString::fromStdString(message.second);
+    QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
+    call << QStringLiteral("Pictavo") << 0u << icon_ << QString::fromStdString(message.first)
+         << (markup_.value_or(true) ? escapeMarkup(body) : body) << QStringList() << QVariantMap()
          << kTimeoutMs;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kReplyTimeoutMs), &pending_);
     // The answer is the notification's id, of no use; only an error matters.
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [this, watcher, title, body] {
+                     [this, watcher, message] {
                          if (watcher->isError()) {
-                             handOn(title, body);
+                             handOn(message);
                          }
                          watcher->deleteLater();
                      });
@@ -53,9 +89,9 @@ QString DBusNotifications::escapeMarkup(const QString& text) {
     return escaped;
 }
 
-void DBusNotifications::handOn(const std::string& title, const std::string& body) const {
+void DBusNotifications::handOn(const Message& message) const {
     if (fallback_) {
-        fallback_(title, body);
+        fallback_(message.first, message.second);
     }
 }
 

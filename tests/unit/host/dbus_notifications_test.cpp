@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +39,20 @@ public:
     };
     std::vector<Call> calls;
     bool refuse = false;
+    // What GetCapabilities answers; none: an error, as from a server without the method.
+    std::optional<QStringList> capabilities = QStringList{"body", "body-markup"};
+    int capabilityQuestions = 0;
 
 public slots:
+    QStringList GetCapabilities() {
+        ++capabilityQuestions;
+        if (!capabilities) {
+            sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("no such method"));
+            return {};
+        }
+        return *capabilities;
+    }
+
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap&, int timeout) {
         calls.push_back({app, replaces, icon, summary, body, actions, timeout});
@@ -181,6 +194,52 @@ TEST_F(DBusNotificationsBusTest, SendsNotifyWithTheBodyEscapedForMarkup) {
     EXPECT_TRUE(fallbacks.messages.empty());
 }
 
+TEST_F(DBusNotificationsBusTest, TheBodyIsEscapedUnlessTheServerReadsNoMarkup) {
+    struct Case {
+        std::optional<QStringList> capabilities;
+        QString body;
+    };
+    const Case cases[] = {
+        {QStringList{"body", "body-markup", "actions"}, QStringLiteral("a &lt;b&gt; &amp; c")},
+        {QStringList{"body"}, QStringLiteral("a <b> & c")},
+        {std::nullopt, QStringLiteral("a &lt;b&gt; &amp; c")},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        FakeNotificationServer server;
+        server.capabilities = c.capabilities;
+        const QString name = QStringLiteral("pictavo-test-markup-%1").arg(round++);
+        QDBusConnection bus = connect(name + QStringLiteral("-server"));
+        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                       QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        DBusNotifications notifications(connect(name + QStringLiteral("-client")),
+                                        QStringLiteral("pictavo"));
+        notifications.notify("Pictavo", "a <b> & c");
+        notifications.notify("Pictavo", "a <b> & c");
+        ASSERT_TRUE(waitUntil([&server] { return server.calls.size() == 2; }));
+        EXPECT_EQ(server.calls[0].body, c.body);
+        EXPECT_EQ(server.calls[1].body, c.body);
+        // Asked once for both, while the first was held.
+        EXPECT_EQ(server.capabilityQuestions, 1);
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    }
+}
+
+TEST_F(DBusNotificationsBusTest, TheCapabilitiesAreAskedForOnlyOnce) {
+    FakeNotificationServer server;
+    serve(server);
+    DBusNotifications notifications(connect(QStringLiteral("pictavo-test-notify-client")),
+                                    QStringLiteral("pictavo"));
+    notifications.notify("Pictavo", "one");
+    ASSERT_TRUE(waitUntil([&server] { return server.calls.size() == 1; }));
+    notifications.notify("Pictavo", "two & three");
+    ASSERT_TRUE(waitUntil([&server] { return server.calls.size() == 2; }));
+    EXPECT_EQ(server.calls[1].body, QStringLiteral("two &amp; three"));
+    EXPECT_EQ(server.capabilityQuestions, 1);
+}
+
 TEST_F(DBusNotificationsBusTest, ABusWithoutANotificationServerFallsBack) {
     FallbackLog fallbacks;
     DBusNotifications notifications(connect(QStringLiteral("pictavo-test-notify-client")),
@@ -205,7 +264,7 @@ TEST_F(DBusNotificationsBusTest, ANotificationTheServerRefusesFallsBack) {
     EXPECT_EQ(fallbacks.messages.size(), 1u);
 }
 
-TEST_F(DBusNotificationsBusTest, NoAnswerAfterTheNotificationsAreGoneIsHandedOn) {
+TEST_F(DBusNotificationsBusTest, AnswersAfterTheNotificationsAreGoneAreDropped) {
     FallbackLog fallbacks;
     {
         DBusNotifications notifications(connect(QStringLiteral("pictavo-test-notify-client")),
