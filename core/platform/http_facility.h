@@ -20,7 +20,8 @@ struct FormPart {
 
 struct HttpResponse {
     int status = 0;
-    // The body decoded by the charset its content type names (UTF-8 when none), as UTF-8.
+    // The body decoded by the charset its content type names (UTF-8 when none), as UTF-8. A
+    // facility may cut a long body short.
     std::string body;
 };
 

@@ -98,6 +98,46 @@ private:
     QMetaObject::Connection connections_[3];
 };
 
+// Reads the body as it arrives and keeps its first `limit` bytes. Once more comes, the rest is
+// not waited for: the reply is aborted, and what was kept is the answer.
+class BoundedBody {
+public:
+    BoundedBody(QNetworkReply& reply, qsizetype limit) : reply_(reply), limit_(limit) {
+        connection_ = QObject::connect(&reply, &QIODevice::readyRead, [this] { read(); });
+    }
+    ~BoundedBody() { QObject::disconnect(connection_); }
+    BoundedBody(const BoundedBody&) = delete;
+    BoundedBody& operator=(const BoundedBody&) = delete;
+
+    // Takes what is left in the reply's buffer; the body so far.
+    const QByteArray& take() {
+        read();
+        return bytes_;
+    }
+    bool cut() const { return cut_; }
+
+private:
+    void read() {
+        if (cut_) {
+            return;
+        }
+        bytes_ += reply_.read(limit_ + 1 - bytes_.size());
+        if (bytes_.size() > limit_) {
+            bytes_.truncate(limit_);
+            cut_ = true;
+            // Queued: aborting finishes the reply, which would resume (and end) the request
+            // inside this very call.
+            QMetaObject::invokeMethod(&reply_, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    }
+
+    QNetworkReply& reply_;
+    qsizetype limit_;
+    QByteArray bytes_;
+    bool cut_ = false;
+    QMetaObject::Connection connection_;
+};
+
 // Whether the reply failed before a whole answer arrived (as opposed to an error status).
 bool transportFailed(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
@@ -136,6 +176,7 @@ Task<HttpResponse> QtHttpClient::postMultipart(std::string url, std::vector<Form
     form->setParent(reply.get());
 
     const TransferWatch watch(scheduler_, *reply, timeouts);
+    BoundedBody body(*reply, kMaxBodyBytes);
     if (!reply->isFinished()) {
         co_await nextSignal(reply.get(), &QNetworkReply::finished);
     }
@@ -147,13 +188,14 @@ Task<HttpResponse> QtHttpClient::postMultipart(std::string url, std::vector<Form
         case TransferWatch::Verdict::running:
             break;
     }
+    const QByteArray& bytes = body.take();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || transportFailed(reply->error())) {
+    if (!status.isValid() || (!body.cut() && transportFailed(reply->error()))) {
         throw HttpError(reply->errorString().toStdString());
     }
     HttpResponse response;
     response.status = status.toInt();
-    response.body = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
+    response.body = decodeBody(bytes, reply->rawHeader("Content-Type"));
     co_return response;
 }
 

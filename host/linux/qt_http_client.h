@@ -23,10 +23,15 @@ namespace pictavo {
 // - A status from the server is an answer, whatever it is. No answer (refused, unknown host,
 //   TLS refused, dropped, stalled, a malformed or cut-off reply) is an HttpError with Qt's
 //   description of the cause.
+// - Only the first kMaxBodyBytes of a body are read: the answers wanted are a link or a short
+//   error, and a server must not fill the memory. A longer body is cut there, the rest not
+//   waited for.
 // - The body is decoded by the charset of its Content-Type (UTF-8 when none is named; an unknown
 //   one is read as UTF-8 with bad bytes replaced).
 class QtHttpClient final : public HttpFacility {
 public:
+    static constexpr qsizetype kMaxBodyBytes = 64 * 1024;
+
     // Timers of the stall and total watches come from the scheduler.
     explicit QtHttpClient(Scheduler& scheduler);
     ~QtHttpClient() override;

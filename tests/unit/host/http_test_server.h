@@ -1,7 +1,8 @@
 #pragma once
 
 // A small HTTP/1.1 server on the loopback address for the tests of uploads: it reads each
-// request whole and then answers, drops the connection, says nothing, or trickles its answer.
+// request whole and then answers (closing or keeping the connection), drops the connection, says
+// nothing, or trickles its answer.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ struct Request {
 };
 
 // What the server does once it has read a whole request.
-enum class Behaviour { answer, drop, neverAnswer, trickle };
+enum class Behaviour { answer, answerAndWait, drop, neverAnswer, trickle };
 
 // An HTTP/1.1 server on the loopback address that reads each request whole and then behaves as
 // told.
@@ -85,6 +86,9 @@ private:
             case Behaviour::answer:
                 socket.write(answer_);
                 socket.disconnectFromHost();
+                break;
+            case Behaviour::answerAndWait:
+                socket.write(answer_);  // and keeps the connection open
                 break;
             case Behaviour::drop:
                 socket.abort();

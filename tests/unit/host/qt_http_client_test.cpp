@@ -140,6 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
             302, "moved"}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
+TEST_F(QtHttpClientTest, AHugeBodyIsCutAndTheRestNotWaitedFor) {
+    // Announced as 64 MB, of which 1 MB comes before the server goes quiet.
+    QByteArray raw =
+        "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n"
+        "Content-Length: 67108864\r\nConnection: close\r\n\r\n";
+    raw += QByteArray(1 << 20, 'e');
+    const TestServer server(Behaviour::answerAndWait, raw);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const HttpResponse response = post(server, 5s, 60s);
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    EXPECT_EQ(response.status, 500);
+    EXPECT_EQ(response.body, std::string(QtHttpClient::kMaxBodyBytes, 'e'));
+}
+
+TEST_F(QtHttpClientTest, ABodyOfTheLimitIsWhole) {
+    const QByteArray body(QtHttpClient::kMaxBodyBytes, 'k');
+    const TestServer server(Behaviour::answer, answer("200 OK", "text/plain", body));
+    EXPECT_EQ(post(server).body, body.toStdString());
+}
+
 TEST_F(QtHttpClientTest, DroppedConnectionIsAnError) {
     const TestServer server(Behaviour::drop);
     EXPECT_THROW(post(server), HttpError);
