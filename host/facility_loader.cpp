@@ -14,7 +14,11 @@ LinuxFacilities::LinuxFacilities(MainWindow& window)
       screenGrab_(X11ScreenGrab::create()),
       http_(scheduler_),
       fileDialogs_(window),
-      notifications_(QStringLiteral("pictavo")) {
+      // Where the desktop shows no notifications, the tray icon still can.
+      notifications_(QStringLiteral("pictavo"),
+                     [this](const std::string& title, const std::string& body) {
+                         tray_.showMessage(title, body);
+                     }) {
     if (!shortcuts_ || !screenGrab_) {
         throw std::runtime_error(
             "global shortcuts and screen grabs need an X11 display (also under XWayland)");

@@ -46,7 +46,8 @@ Task<CaptureExport::Outcome> CaptureExport::upload(Picture picture) const {
         co_await clipboard.copyText(link);
         co_return Outcome{"Link copied: " + link};
     } catch (const std::exception& error) {
-        co_return Outcome{"Upload failed: " + describeUploadFailure(error)};
+        // The capture stays open: the user can try again, or copy or save the work instead.
+        co_return Outcome{"Upload failed: " + describeUploadFailure(error), false};
     }
 }
 

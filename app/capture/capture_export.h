@@ -20,9 +20,9 @@ namespace pictavo {
 // be told and whether the capture is done, and the widget says it and closes.
 //
 // Every failure the user is told about ends in an answer, not in an exception as well (a save
-// that cannot be written, every upload failure). What is not shown is not caught: an error while
-// rendering, or while writing the clipboard for Copy, fails the action, and the capture stays
-// open with its marks.
+// that cannot be written, every upload failure), and leaves the capture open. What is not shown is
+// not caught: an error while rendering, or while writing the clipboard for Copy, fails the action,
+// and the capture stays open with its marks.
 //
 // An action keeps the services it uses in its own frame, so it may outlive the CaptureExport
 // that started it (the overlay closed while the save dialog was open).
@@ -59,7 +59,8 @@ public:
     // target and renamed over it: a full disk never leaves half a picture.
     Task<Outcome> save(Picture picture) const;
     // Uploads the PNG, puts it and then its link on the clipboard: "Link copied: <link>", or
-    // "Upload failed: " and why (also for a failure to render).
+    // "Upload failed: " and why (also for a failure to render), leaving the capture open so the
+    // work can be uploaded again, copied or saved.
     Task<Outcome> upload(Picture picture) const;
 
     // Writes `png` to `path`, creating or replacing the file; the reason it could not, if not.

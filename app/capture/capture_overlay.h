@@ -88,7 +88,8 @@ public:
     // What the toolbar's buttons and panels call: the editor's operations, each after the text
     // being typed has been committed, and the outputs below.
     const AnnotationToolbar::Actions& toolbarActions() const { return toolbarActions_; }
-    // The outputs; each closes the overlay once it is done (a save that failed leaves it open).
+    // The outputs; each closes the overlay once it is done (a failed save or upload leaves it
+    // open with its message).
     Task<void> copy();
     Task<void> save();
     Task<void> uploadLink();

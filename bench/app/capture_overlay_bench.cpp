@@ -40,8 +40,7 @@ public:
 };
 class NoHttp : public HttpFacility {
 public:
-    Task<HttpResponse> postMultipart(std::string, std::vector<FormPart>,
-                                     std::chrono::milliseconds) override {
+    Task<HttpResponse> postMultipart(std::string, std::vector<FormPart>, HttpTimeouts) override {
         co_return HttpResponse{};
     }
 };

@@ -39,49 +39,103 @@ QHttpMultiPart* buildForm(const std::vector<FormPart>& parts) {
     return form;
 }
 
-// Aborts the reply once no byte has moved either way for the timeout.
-class StallWatch {
+// Aborts the reply once no byte has moved either way for the stall timeout, or once the whole
+// exchange has taken the total timeout.
+class TransferWatch {
 public:
-    StallWatch(Scheduler& scheduler, QNetworkReply& reply, std::chrono::milliseconds timeout)
-        : scheduler_(scheduler), reply_(reply), timeout_(timeout), lastProgress_(scheduler.now()) {
+    enum class Verdict { running, stalled, overtime };
+
+    TransferWatch(Scheduler& scheduler, QNetworkReply& reply, HttpTimeouts timeouts)
+        : scheduler_(scheduler),
+          reply_(reply),
+          timeouts_(timeouts),
+          lastProgress_(scheduler.now()) {
         const auto progress = [this] { lastProgress_ = scheduler_.now(); };
         connections_[0] = QObject::connect(&reply, &QNetworkReply::uploadProgress, progress);
         connections_[1] = QObject::connect(&reply, &QNetworkReply::downloadProgress, progress);
         connections_[2] = QObject::connect(&reply, &QNetworkReply::metaDataChanged, progress);
-        arm(timeout_);
+        armStall(timeouts_.stall);
+        deadline_ = scheduler_.callAfter(timeouts_.total, [this] { stop(Verdict::overtime); });
     }
-    ~StallWatch() {
+    ~TransferWatch() {
         for (const auto& connection : connections_) {
             QObject::disconnect(connection);
         }
     }
-    StallWatch(const StallWatch&) = delete;
-    StallWatch& operator=(const StallWatch&) = delete;
+    TransferWatch(const TransferWatch&) = delete;
+    TransferWatch& operator=(const TransferWatch&) = delete;
 
-    bool stalled() const { return stalled_; }
+    Verdict verdict() const { return verdict_; }
 
 private:
-    void arm(std::chrono::milliseconds delay) {
-        timer_ = scheduler_.callAfter(delay, [this] { check(); });
+    void armStall(std::chrono::milliseconds delay) {
+        stall_ = scheduler_.callAfter(delay, [this] { checkStall(); });
     }
-    void check() {
+    void checkStall() {
         const auto idle = scheduler_.now() - lastProgress_;
-        if (idle < timeout_) {
-            arm(timeout_ - idle);
+        if (idle < timeouts_.stall) {
+            armStall(timeouts_.stall - idle);
             return;
         }
-        stalled_ = true;
+        stop(Verdict::stalled);
+    }
+    void stop(Verdict verdict) {
+        if (verdict_ != Verdict::running) {
+            return;
+        }
+        verdict_ = verdict;
         // Last: aborting finishes the reply at once, which resumes the waiting request.
         reply_.abort();
     }
 
     Scheduler& scheduler_;
     QNetworkReply& reply_;
-    std::chrono::milliseconds timeout_;
+    HttpTimeouts timeouts_;
     std::chrono::milliseconds lastProgress_;
-    bool stalled_ = false;
-    TimerHandle timer_;
+    Verdict verdict_ = Verdict::running;
+    TimerHandle stall_;
+    TimerHandle deadline_;
     QMetaObject::Connection connections_[3];
+};
+
+// Reads the body as it arrives and keeps its first `limit` bytes. Once more comes, the rest is
+// not waited for: the reply is aborted, and what was kept is the answer.
+class BoundedBody {
+public:
+    BoundedBody(QNetworkReply& reply, qsizetype limit) : reply_(reply), limit_(limit) {
+        connection_ = QObject::connect(&reply, &QIODevice::readyRead, [this] { read(); });
+    }
+    ~BoundedBody() { QObject::disconnect(connection_); }
+    BoundedBody(const BoundedBody&) = delete;
+    BoundedBody& operator=(const BoundedBody&) = delete;
+
+    // Takes what is left in the reply's buffer; the body so far.
+    const QByteArray& take() {
+        read();
+        return bytes_;
+    }
+    bool cut() const { return cut_; }
+
+private:
+    void read() {
+        if (cut_) {
+            return;
+        }
+        bytes_ += reply_.read(limit_ + 1 - bytes_.size());
+        if (bytes_.size() > limit_) {
+            bytes_.truncate(limit_);
+            cut_ = true;
+            // Queued: aborting finishes the reply, which would resume (and end) the request
+            // inside this very call.
+            QMetaObject::invokeMethod(&reply_, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    }
+
+    QNetworkReply& reply_;
+    qsizetype limit_;
+    QByteArray bytes_;
+    bool cut_ = false;
+    QMetaObject::Connection connection_;
 };
 
 // Whether the reply failed before a whole answer arrived (as opposed to an error status).
@@ -89,6 +143,13 @@ bool transportFailed(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
                                                error == QNetworkReply::ProtocolUnknownError ||
                                                error == QNetworkReply::ProtocolFailure);
+}
+
+// "30 seconds", "1 second", "1.5 seconds".
+std::string inSeconds(std::chrono::milliseconds duration) {
+    const double seconds = static_cast<double>(duration.count()) / 1000.0;
+    const QString unit = seconds == 1.0 ? QStringLiteral(" second") : QStringLiteral(" seconds");
+    return (QString::number(seconds) + unit).toStdString();
 }
 
 }  // namespace
@@ -105,7 +166,7 @@ QNetworkAccessManager& QtHttpClient::network() {
 }
 
 Task<HttpResponse> QtHttpClient::postMultipart(std::string url, std::vector<FormPart> parts,
-                                               std::chrono::milliseconds stallTimeout) {
+                                               HttpTimeouts timeouts) {
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -114,20 +175,27 @@ Task<HttpResponse> QtHttpClient::postMultipart(std::string url, std::vector<Form
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network().post(request, form));
     form->setParent(reply.get());
 
-    const StallWatch watch(scheduler_, *reply, stallTimeout);
+    const TransferWatch watch(scheduler_, *reply, timeouts);
+    BoundedBody body(*reply, kMaxBodyBytes);
     if (!reply->isFinished()) {
         co_await nextSignal(reply.get(), &QNetworkReply::finished);
     }
-    if (watch.stalled()) {
-        throw HttpError(stallMessage(stallTimeout));
+    switch (watch.verdict()) {
+        case TransferWatch::Verdict::stalled:
+            throw HttpError(stallMessage(timeouts.stall));
+        case TransferWatch::Verdict::overtime:
+            throw HttpError(overtimeMessage(timeouts.total));
+        case TransferWatch::Verdict::running:
+            break;
     }
+    const QByteArray& bytes = body.take();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || transportFailed(reply->error())) {
+    if (!status.isValid() || (!body.cut() && transportFailed(reply->error()))) {
         throw HttpError(reply->errorString().toStdString());
     }
     HttpResponse response;
     response.status = status.toInt();
-    response.body = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
+    response.body = decodeBody(bytes, reply->rawHeader("Content-Type"));
     co_return response;
 }
 
@@ -154,10 +222,11 @@ std::string QtHttpClient::decodeBody(const QByteArray& body, const QByteArray& c
 }
 
 std::string QtHttpClient::stallMessage(std::chrono::milliseconds stallTimeout) {
-    const double seconds = static_cast<double>(stallTimeout.count()) / 1000.0;
-    const QString unit = seconds == 1.0 ? QStringLiteral(" second") : QStringLiteral(" seconds");
-    return (QStringLiteral("The server did not answer in ") + QString::number(seconds) + unit)
-        .toStdString();
+    return "The server did not answer in " + inSeconds(stallTimeout);
+}
+
+std::string QtHttpClient::overtimeMessage(std::chrono::milliseconds totalTimeout) {
+    return "The transfer did not finish within " + inSeconds(totalTimeout);
 }
 
 }  // namespace pictavo

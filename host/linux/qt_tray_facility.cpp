@@ -116,6 +116,11 @@ Task<void> QtTrayFacility::setIcon(std::string resource, bool isTemplate) {
     co_return;
 }
 
+void QtTrayFacility::showMessage(const std::string& title, const std::string& body) {
+    icon_->showMessage(QString::fromStdString(title), QString::fromStdString(body), icon_->icon(),
+                       kMessageTimeoutMs);
+}
+
 Task<void> QtTrayFacility::setToolTip(std::string text) {
     icon_->setToolTip(QString::fromStdString(text));
     co_return;

@@ -62,6 +62,14 @@ public:
     // grab, not Qt, makes the combination work, so it never triggers the entry by itself.
     void setItemShortcut(const std::string& key, const QKeySequence& shortcut);
 
+    // A short message from the icon, for desktops without a notification service: a balloon
+    // beside an XEmbed icon; a StatusNotifierItem host passes it to the notification service
+    // itself. Nothing shows while the icon is hidden or no tray is there.
+    void showMessage(const std::string& title, const std::string& body);
+
+    // How long a message stays.
+    static constexpr int kMessageTimeoutMs = 4000;
+
     // The template image as shown: a light glyph with a dark outline.
     static QImage tintTemplate(const QImage& image);
 

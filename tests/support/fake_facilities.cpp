@@ -252,7 +252,7 @@ Task<void> FakeClipboard::writeText(std::string value) {
 }
 
 Task<HttpResponse> FakeHttp::postMultipart(std::string target, std::vector<FormPart> body,
-                                           std::chrono::milliseconds) {
+                                           HttpTimeouts) {
     log_.push_back("http.post " + target);
     url = std::move(target);
     parts = std::move(body);

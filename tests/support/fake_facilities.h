@@ -195,7 +195,7 @@ class FakeHttp : public HttpFacility {
 public:
     explicit FakeHttp(CallLog& log) : log_(log) {}
     Task<HttpResponse> postMultipart(std::string url, std::vector<FormPart> parts,
-                                     std::chrono::milliseconds stallTimeout) override;
+                                     HttpTimeouts timeouts) override;
 
     HttpResponse response{200, "https://files.example/abc.png"};
     std::optional<std::string> failWith;

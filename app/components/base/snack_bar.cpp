@@ -5,6 +5,8 @@
 namespace pictavo {
 
 SnackBar::SnackBar(Scheduler& scheduler, QWidget& parent) : QLabel(&parent), scheduler_(scheduler) {
+    // Messages quote what servers and files say: shown as written, never read as markup.
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setMargin(14);
     setStyleSheet(QStringLiteral(

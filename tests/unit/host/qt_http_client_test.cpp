@@ -2,128 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 
-#include <memory>
 #include <vector>
 
 #include "core/async/block_on.h"
 #include "core/async/qt_scheduler.h"
+#include "tests/unit/host/http_test_server.h"
 
 namespace pictavo {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Request {
-    QByteArray head;
-    QByteArray body;
-
-    QByteArray header(const QByteArray& name) const {
-        for (const QByteArray& line : head.split('\n')) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower()) {
-                return line.mid(colon + 1).trimmed();
-            }
-        }
-        return {};
-    }
-};
-
-// What the server does once it has read a whole request.
-enum class Behaviour { answer, drop, neverAnswer, trickle };
-
-// An HTTP/1.1 server on the loopback address that reads each request whole and then behaves as
-// told.
-class TestServer {
-public:
-    explicit TestServer(Behaviour behaviour, QByteArray answer = {})
-        : behaviour_(behaviour), answer_(std::move(answer)) {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] { accept(); });
-    }
-
-    std::string url() const {
-        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/upload";
-    }
-    const std::vector<Request>& requests() const { return requests_; }
-
-private:
-    void accept() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                buffer->append(socket->readAll());
-                read(*socket, *buffer);
-            });
-        }
-    }
-
-    void read(QTcpSocket& socket, QByteArray& buffer) {
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            return;
-        }
-        Request request{buffer.left(end), {}};
-        const qsizetype length = request.header("Content-Length").toLongLong();
-        if (buffer.size() < end + 4 + length) {
-            return;
-        }
-        request.body = buffer.mid(end + 4, length);
-        buffer.clear();
-        requests_.push_back(request);
-        respond(socket);
-    }
-
-    void respond(QTcpSocket& socket) {
-        switch (behaviour_) {
-            case Behaviour::answer:
-                socket.write(answer_);
-                socket.disconnectFromHost();
-                break;
-            case Behaviour::drop:
-                socket.abort();
-                break;
-            case Behaviour::neverAnswer:
-                break;
-            case Behaviour::trickle:
-                trickle(socket);
-                break;
-        }
-    }
-
-    // Headers at once, then the body a byte every 50 ms: slow, but never stalled.
-    void trickle(QTcpSocket& socket) {
-        socket.write("HTTP/1.1 200 OK\r\nContent-Length: 12\r\nConnection: close\r\n\r\n");
-        auto* timer = new QTimer(&socket);
-        auto sent = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, &socket, [&socket, timer, sent] {
-            socket.write(QByteArray(1, "slow answer!"[(*sent)++]));
-            if (*sent == 12) {
-                timer->stop();
-                socket.disconnectFromHost();
-            }
-        });
-        timer->start(50);
-    }
-
-    QTcpServer server_;
-    Behaviour behaviour_;
-    QByteArray answer_;
-    std::vector<Request> requests_;
-};
-
-QByteArray answer(const QByteArray& statusLine, const QByteArray& contentType,
-                  const QByteArray& body) {
-    QByteArray bytes = "HTTP/1.1 " + statusLine + "\r\n";
-    if (!contentType.isEmpty()) {
-        bytes += "Content-Type: " + contentType + "\r\n";
-    }
-    return bytes + "Content-Length: " + QByteArray::number(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-}
+using test::answer;
+using test::Behaviour;
+using test::Request;
+using test::TestServer;
 
 // PNG-like bytes with what could trip a multipart reader: line breaks, dashes, zeros.
 QByteArray fileBytes() {
@@ -177,8 +72,9 @@ std::vector<Part> parseMultipart(const Request& request) {
 
 class QtHttpClientTest : public ::testing::Test {
 protected:
-    HttpResponse post(const TestServer& server, std::chrono::milliseconds stall = 5s) {
-        return blockOn(client_.postMultipart(server.url(), uploadForm(), stall));
+    HttpResponse post(const TestServer& server, std::chrono::milliseconds stall = 5s,
+                      std::chrono::milliseconds total = 60s) {
+        return blockOn(client_.postMultipart(server.url(), uploadForm(), {stall, total}));
     }
 
     QtScheduler scheduler_;
@@ -244,6 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
             302, "moved"}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
+TEST_F(QtHttpClientTest, AHugeBodyIsCutAndTheRestNotWaitedFor) {
+    // Announced as 64 MB, of which 1 MB comes before the server goes quiet.
+    QByteArray raw =
+        "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n"
+        "Content-Length: 67108864\r\nConnection: close\r\n\r\n";
+    raw += QByteArray(1 << 20, 'e');
+    const TestServer server(Behaviour::answerAndWait, raw);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const HttpResponse response = post(server, 5s, 60s);
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    EXPECT_EQ(response.status, 500);
+    EXPECT_EQ(response.body, std::string(QtHttpClient::kMaxBodyBytes, 'e'));
+}
+
+TEST_F(QtHttpClientTest, ABodyOfTheLimitIsWhole) {
+    const QByteArray body(QtHttpClient::kMaxBodyBytes, 'k');
+    const TestServer server(Behaviour::answer, answer("200 OK", "text/plain", body));
+    EXPECT_EQ(post(server).body, body.toStdString());
+}
+
 TEST_F(QtHttpClientTest, DroppedConnectionIsAnError) {
     const TestServer server(Behaviour::drop);
     EXPECT_THROW(post(server), HttpError);
@@ -268,6 +185,21 @@ TEST_F(QtHttpClientTest, SlowButMovingAnswerIsNotAbandoned) {
     EXPECT_EQ(response.body, "slow answer!");
 }
 
+TEST_F(QtHttpClientTest, AnAnswerThatKeepsTricklingIsAbandonedAfterTheTotalTimeout) {
+    // A byte every 50 ms for 5 seconds: never stalled, never done.
+    const TestServer server(Behaviour::trickle, QByteArray(100, 'x'), 50ms);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    try {
+        post(server, 400ms, 600ms);
+        FAIL() << "no error";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(std::string(error.what()), "The transfer did not finish within 0.6 seconds");
+    }
+    EXPECT_GE(elapsed.elapsed(), 600);
+    EXPECT_LT(elapsed.elapsed(), 3000);
+}
+
 TEST_F(QtHttpClientTest, RefusedConnectionIsAnErrorWithTheCause) {
     std::string url;
     {
@@ -276,7 +208,7 @@ TEST_F(QtHttpClientTest, RefusedConnectionIsAnErrorWithTheCause) {
         url = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/upload";
     }
     try {
-        blockOn(client_.postMultipart(url, uploadForm(), 5s));
+        blockOn(client_.postMultipart(url, uploadForm(), {5s, 60s}));
         FAIL() << "no error";
     } catch (const HttpError& error) {
         EXPECT_NE(QString(error.what()).indexOf("refused", 0, Qt::CaseInsensitive), -1)
@@ -284,10 +216,12 @@ TEST_F(QtHttpClientTest, RefusedConnectionIsAnErrorWithTheCause) {
     }
 }
 
-TEST(QtHttpClientMessageTest, NamesTheStallInSeconds) {
+TEST(QtHttpClientMessageTest, NamesTheTimeoutsInSeconds) {
     EXPECT_EQ(QtHttpClient::stallMessage(30s), "The server did not answer in 30 seconds");
     EXPECT_EQ(QtHttpClient::stallMessage(1s), "The server did not answer in 1 second");
     EXPECT_EQ(QtHttpClient::stallMessage(1500ms), "The server did not answer in 1.5 seconds");
+    EXPECT_EQ(QtHttpClient::overtimeMessage(2min),
+              "The transfer did not finish within 120 seconds");
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -281,6 +284,31 @@ TEST_F(X11TrayTest, RightClickReportsRightAndOpensTheMenuOnce) {
     EXPECT_EQ(aboutToShow_, 1);
     EXPECT_EQ(tray_.menu().pos(), opened);
     EXPECT_TRUE(tray_.menu().isVisible());
+}
+
+// The balloon Qt shows beside an XEmbed icon, when it is on screen.
+QWidget* shownBalloon() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits("QBalloonTip")) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(X11TrayTest, AMessageShowsBesideTheIconAsPlainText) {
+    tray_.showMessage("Pictavo", "Upload failed: <b>Down</b> & out");
+    ASSERT_TRUE(waitUntil([] { return shownBalloon() != nullptr; }));
+    std::vector<QString> texts;
+    for (const QLabel* label : shownBalloon()->findChildren<QLabel*>()) {
+        if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text())) {
+            texts.push_back(label->text());
+        }
+    }
+    EXPECT_NE(
+        std::find(texts.begin(), texts.end(), QStringLiteral("Upload failed: <b>Down</b> & out")),
+        texts.end());
+    shownBalloon()->hide();
 }
 
 TEST_F(X11TrayTest, LeftClickReportsLeftAndOpensNothing) {

@@ -115,7 +115,7 @@ TEST_F(CaptureExportTest, ARenderFailureIsNotShownForCopyOrSaveButIsForUpload) {
     EXPECT_THROW(finished(exporter.copy(nothing)), std::logic_error);
     EXPECT_THROW(finished(exporter.save(nothing)), std::logic_error);
     EXPECT_EQ(finished(exporter.upload(nothing)),
-              (Outcome{"Upload failed: nothing is selected", true}));
+              (Outcome{"Upload failed: nothing is selected", false}));
     EXPECT_TRUE(log.empty());  // no dialog, no clipboard, no request
 }
 
@@ -125,8 +125,12 @@ TEST_F(CaptureExportTest, UploadPutsThePictureAndThenItsLinkOnTheClipboard) {
               (Outcome{"Link copied: https://files.example/x.png", true}));
     EXPECT_EQ(clipboard.text, "https://files.example/x.png");
     http.response = {413, "too big"};
+    // A failed upload leaves the work open to try again, copy or save.
     EXPECT_EQ(finished(exporter.upload(picture())),
-              (Outcome{"Upload failed: Exception: Upload failed (413): too big", true}));
+              (Outcome{"Upload failed: Exception: Upload failed (413): too big", false}));
+    http.failWith = "Connection refused";
+    EXPECT_EQ(finished(exporter.upload(picture())),
+              (Outcome{"Upload failed: Connection refused", false}));
 }
 
 }  // namespace

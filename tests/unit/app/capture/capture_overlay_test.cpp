@@ -298,6 +298,35 @@ TEST_F(CaptureOverlayTest, UploadCopiesTheLinkOrTellsWhyItFailed) {
     }
 }
 
+TEST_F(CaptureOverlayTest, AFailedUploadLeavesTheOverlayOpenToTryAgain) {
+    select();
+    screen->toolbarActions().chooseShape(ShapeKind::rectangle, ShapeFill::solid);
+    stroke({150, 150}, {250, 250});
+    ASSERT_EQ(screen->editor().annotations().size(), 1u);
+    struct Case {
+        HttpResponse response;
+        std::optional<std::string> failure;
+    };
+    const Case failures[] = {{{503, "busy"}, std::nullopt}, {{}, "Connection refused"}};
+    for (const Case& c : failures) {
+        http.response = c.response;
+        http.failWith = c.failure;
+        run(screen->uploadLink());
+        EXPECT_EQ(messages.back().rfind("Upload failed: ", 0), 0u) << messages.back();
+        EXPECT_EQ(closes, 0);
+        EXPECT_FALSE(screen->uploading());
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(screen->displayedSelection(), QRectF(100, 100, 300, 200));
+        EXPECT_EQ(screen->editor().annotations().size(), 1u);
+    }
+    // The same work can go another way, or up again.
+    http.failWith.reset();
+    http.response = {200, "https://files.example/again.png"};
+    run(screen->uploadLink());
+    EXPECT_EQ(messages.back(), "Link copied: https://files.example/again.png");
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(CaptureOverlayTest, UploadsGoOnlyOverHttpsOrToTheLoopbackAddress) {
     select();
     process.environment[UploadService::kEndpointVariable] = "http://example.com/up";

@@ -21,6 +21,27 @@ protected:
         QTest::keyClick(overlay, Qt::Key_Escape);
         platform.scheduler.runDue();
     }
+    // Opens the overlay over the whole window and selects (100, 100, 200, 100) on it.
+    CaptureOverlay* openOverlayWithSelection() {
+        platform.screenGrab.image = QImage(800, 600, QImage::Format_RGB32);
+        platform.screenGrab.image->fill(Qt::darkCyan);
+        start();
+        app->widget().resize(800, 600);
+        app->widget().show();
+        platform.tray.click("capture");
+        auto* overlay = app->widget().findChild<CaptureOverlay*>();
+        if (overlay == nullptr) {
+            ADD_FAILURE() << "no overlay";
+            return nullptr;
+        }
+        overlay->resize(800, 600);  // what covering the screen does
+        const int threshold = QApplication::startDragDistance();
+        QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(100 - threshold, 100));
+        QTest::mouseMove(overlay, QPoint(100, 100));
+        QTest::mouseMove(overlay, QPoint(300, 200));
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(300, 200));
+        return overlay;
+    }
 };
 
 TEST_F(CaptureFlowTest, FromTheTrayWhileHiddenGrabsAtOnceThenCoversTheScreen) {
@@ -158,20 +179,8 @@ TEST_F(CaptureFlowTest, OpeningAViewFromTheTrayDuringACaptureLeavesOverlayModeFi
 }
 
 TEST_F(CaptureFlowTest, AnOutputsMessageShowsInTheWindowAndOnTheDesktopThenTheOverlayCloses) {
-    platform.screenGrab.image = QImage(800, 600, QImage::Format_RGB32);
-    platform.screenGrab.image->fill(Qt::darkCyan);
-    start();
-    app->widget().resize(800, 600);
-    app->widget().show();
-    platform.tray.click("capture");
-    auto* overlay = app->widget().findChild<CaptureOverlay*>();
+    CaptureOverlay* overlay = openOverlayWithSelection();
     ASSERT_NE(overlay, nullptr);
-    overlay->resize(800, 600);  // what covering the screen does
-    const int threshold = QApplication::startDragDistance();
-    QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(100 - threshold, 100));
-    QTest::mouseMove(overlay, QPoint(100, 100));
-    QTest::mouseMove(overlay, QPoint(300, 200));
-    QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(300, 200));
     std::move(overlay->copy()).detach();
     platform.scheduler.runDue();
     EXPECT_EQ(platform.notifications.shown,
@@ -184,6 +193,32 @@ TEST_F(CaptureFlowTest, AnOutputsMessageShowsInTheWindowAndOnTheDesktopThenTheOv
     EXPECT_TRUE(app->overlayChrome());
     platform.scheduler.advance(SnackBar::kShownFor);
     EXPECT_FALSE(snack->isVisibleTo(&app->widget()));
+}
+
+TEST_F(CaptureFlowTest, AFailedUploadStaysOnScreenWithItsMessageUntilTheUserMovesOn) {
+    CaptureOverlay* overlay = openOverlayWithSelection();
+    ASSERT_NE(overlay, nullptr);
+    platform.http.response = {500, "<b>Down</b> & out"};
+    std::move(overlay->uploadLink()).detach();
+    platform.scheduler.runDue();
+    const std::string message = "Upload failed: Exception: Upload failed (500): <b>Down</b> & out";
+    EXPECT_EQ(app->view(), View::capture);
+    EXPECT_EQ(app->widget().findChild<CaptureOverlay*>(), overlay);
+    EXPECT_TRUE(app->hasCapturedImage());
+    EXPECT_EQ(platform.notifications.shown, std::vector<std::string>{"Pictavo: " + message});
+    // The window's message is plain text: the server's markup is shown, not obeyed.
+    auto* snack = app->widget().findChild<SnackBar*>();
+    ASSERT_NE(snack, nullptr);
+    EXPECT_TRUE(snack->isVisibleTo(&app->widget()));
+    EXPECT_EQ(snack->text(), QString::fromStdString(message));
+    EXPECT_EQ(snack->textFormat(), Qt::PlainText);
+    // Saving instead finishes the capture.
+    QTemporaryDir dir;
+    platform.fileDialogs.answer = dir.filePath(QStringLiteral("shot.png")).toStdString();
+    std::move(overlay->save()).detach();
+    platform.scheduler.runDue();
+    EXPECT_EQ(app->view(), View::home);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("shot.png"))));
 }
 
 }  // namespace
