@@ -30,9 +30,9 @@ field() { sed -n "s/^ $1: //p" "$work/info"; }
 [ "$(field Version)" = "$version" ] || fail "the package's version is $(field Version)"
 [ "$(field Section)" = graphics ] || fail "the package's section is $(field Section)"
 # dpkg-shlibdeps found the Qt libraries the program links.
+depends=$(field Depends | tr ',' '\n')
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6network6; do
-    field Depends | tr ',' '\n' | grep -q "^ *$library\b" ||
-        fail "Depends does not name $library: $(field Depends)"
+    grep -q "^ *$library\b" <<<"$depends" || fail "Depends does not name $library: $(field Depends)"
 done
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
