@@ -8,6 +8,7 @@
 #include "app/theme/fonts.h"
 #include "core/async/task.h"
 #include "core/util/log.h"
+#include "host/app_id.h"
 #include "host/facility_loader.h"
 #include "host/host_channel.h"
 #include "host/main_window.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Pictavo");
-    QApplication::setDesktopFileName("pictavo");
+    QApplication::setDesktopFileName(QStringLiteral(PICTAVO_APP_ID));
     // It lives in the tray: closing or hiding the window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

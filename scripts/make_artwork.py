@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Draws Pictavo's own artwork: the app logo, the white mark, the tray icon template and the tray's
-recording and paused icons.
+"""Draws Pictavo's own artwork: the app logo, the white mark, the tray icon template, the tray's
+recording and paused icons, and the desktop icon at each size of the hicolor theme.
 
 Standard library only (PNG through zlib). Shapes are signed distance fields, so every edge is
 anti-aliased analytically; each pixel is also sampled 4 times for the gradient and the joins.
-Run from anywhere: `python3 scripts/make_artwork.py` rewrites assets/images/*.png.
+Run from anywhere: `python3 scripts/make_artwork.py` rewrites assets/images/*.png and
+assets/icons/*.png.
 """
 
 import math
@@ -14,6 +15,9 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "images")
+ICONS = os.path.join(ROOT, "assets", "icons")
+# The sizes desktops look up in the hicolor theme.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 # Brand colours: brandPrimary, brandSecondary, the light accent and ink.
 DEEP = (0x0F, 0x7A, 0x90)
@@ -112,13 +116,23 @@ def render(size, shade):
 INNER, ARM, STROKE, DOT = 0.27, 0.15, 0.062, 0.078
 
 
-def mark_alpha(x, y, px):
-    brackets = coverage(sd_brackets(x, y, INNER, ARM, STROKE), px)
-    dot = coverage(sd_circle(x, y, 0.5, 0.5, DOT), px)
+def mark_alpha(x, y, px, stroke=STROKE, dot=DOT):
+    brackets = coverage(sd_brackets(x, y, INNER, ARM, stroke), px)
+    dot = coverage(sd_circle(x, y, 0.5, 0.5, dot), px)
     return max(brackets, dot)
 
 
 def logo_shade(x, y, px):
+    return logo_shade_with_mark(x, y, px, STROKE, DOT)
+
+
+def small_logo_shade(x, y, px):
+    # Below 32 px the regular strokes fall under one pixel and blur into the tile; bolder ones
+    # keep the viewfinder readable in menus and panels.
+    return logo_shade_with_mark(x, y, px, max(STROKE, 1.7 * px), max(DOT, 1.6 * px))
+
+
+def logo_shade_with_mark(x, y, px, stroke, dot):
     tile = coverage(sd_round_rect(x, y, 0.5, 0.5, 0.47, 0.23), px)
     if tile <= 0:
         return (0, 0, 0, 0.0)
@@ -128,7 +142,7 @@ def logo_shade(x, y, px):
     # A soft sheen from the top left keeps the tile from looking flat.
     sheen = max(0.0, 1.0 - math.hypot(x - 0.18, y - 0.1) / 0.75) ** 2 * 0.22
     base = mix(base, WHITE, sheen)
-    ink = mark_alpha(x, y, px)
+    ink = mark_alpha(x, y, px, stroke, dot)
     colour = mix(base, WHITE, ink)
     return (*colour, tile)
 
@@ -200,6 +214,12 @@ def main():
                               ("tray_icon_paused.png", 44, badged_tray_shade(PAUSED_AMBER, True))):
         write_png(os.path.join(OUT, name), size, size, render(size, shade))
         print("wrote", os.path.join("assets", "images", name))
+    os.makedirs(ICONS, exist_ok=True)
+    for size in ICON_SIZES:
+        name = "app_icon_%d.png" % size
+        shade = small_logo_shade if size < 32 else logo_shade
+        write_png(os.path.join(ICONS, name), size, size, render(size, shade))
+        print("wrote", os.path.join("assets", "icons", name))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# `cmake --install` of the tree under test puts the program, its desktop entry, icons, AppStream
+# component and licence where a desktop looks for them, and each passes its validator.
+# install_test.sh BUILD_DIR APP_ID VERSION
+set -euo pipefail
+build=$1 app_id=$2 version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/installed_files.sh"
+
+cmake --install "$build" --prefix "$work/root/usr" >"$work/install.log" 2>&1 ||
+    fail "cmake --install: $(tail -n 20 "$work/install.log")"
+check_installed "$work/root"
+echo "packaging: installed tree passed"

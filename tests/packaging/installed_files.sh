@@ -1,0 +1,76 @@
+# Checks of an installed Pictavo, shared by the install and the package tests. Sourced with
+# $app_id, $version and $work (a scratch folder) set; check_installed ROOT checks the tree that
+# ROOT holds, installed under ROOT/usr, failing through fail().
+
+fail() {
+    echo "packaging: FAILED: $*"
+    exit 1
+}
+
+icon_sizes=(16 22 24 32 48 64 128 256 512)
+
+# The paths, relative to the prefix, that an installation must hold.
+installed_paths() {
+    echo bin/pictavo
+    echo "share/applications/$app_id.desktop"
+    echo "share/metainfo/$app_id.metainfo.xml"
+    echo share/doc/pictavo/LICENSE
+    for size in "${icon_sizes[@]}"; do
+        echo "share/icons/hicolor/${size}x$size/apps/$app_id.png"
+    done
+}
+
+check_installed() {
+    local root=$1 prefix=$1/usr path size
+    while read -r path; do
+        [ -s "$prefix/$path" ] || fail "$path is not installed"
+    done < <(installed_paths)
+    [ -x "$prefix/bin/pictavo" ] || fail "bin/pictavo is not executable"
+
+    # The program must name itself by the id the desktop entry is installed under, or the
+    # desktop cannot match its windows and notifications to the entry.
+    strings -el "$prefix/bin/pictavo" >"$work/strings"
+    grep -qx "$app_id" "$work/strings" ||
+        fail "the program does not carry the desktop file name $app_id"
+
+    for size in "${icon_sizes[@]}"; do
+        path=share/icons/hicolor/${size}x$size/apps/$app_id.png
+        file -b "$prefix/$path" | grep -q "^PNG image data, $size x $size," ||
+            fail "$path is not a $size × $size PNG: $(file -b "$prefix/$path")"
+    done
+
+    local desktop=$prefix/share/applications/$app_id.desktop
+    desktop-file-validate "$desktop" >"$work/validate.log" 2>&1 ||
+        fail "desktop-file-validate: $(cat "$work/validate.log")"
+    grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
+    grep -qx "Exec=pictavo" "$desktop" || fail "the desktop entry starts something else"
+    grep -q "^Actions=" "$desktop" || fail "the desktop entry has no actions"
+    for word in capture record-area record-screen; do
+        grep -qx "Exec=pictavo $word" "$desktop" || fail "no desktop action runs pictavo $word"
+    done
+
+    local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" >"$work/validate.log" 2>&1 ||
+        fail "appstreamcli validate: $(cat "$work/validate.log")"
+    # The component, its launcher and its icons must agree as the installed tree holds them.
+    appstreamcli validate-tree --no-net "$root" >"$work/validate.log" 2>&1 ||
+        fail "appstreamcli validate-tree: $(cat "$work/validate.log")"
+    python3 - "$metainfo" "$app_id" "$version" "$prefix/share/pictavo/screenshots" <<'PY' ||
+import os, sys, xml.etree.ElementTree as ET
+path, app_id, version, shots = sys.argv[1:]
+root = ET.parse(path).getroot()
+assert root.findtext("id") == app_id, root.findtext("id")
+assert root.findtext("launchable") == app_id + ".desktop", root.findtext("launchable")
+assert root.findtext("provides/binary") == "pictavo"
+newest = root.find("releases/release").get("version")
+assert newest == version, f"the newest release is {newest}, the project is {version}"
+images = [i.text.strip() for i in root.iter("image")]
+assert images, "no screenshot"
+for url in images:
+    name = os.path.join(shots, url.rsplit("/", 1)[-1])
+    assert os.path.isfile(name), f"{url} is not installed as {name}"
+    with open(name, "rb") as f:
+        assert f.read(8) == b"\x89PNG\r\n\x1a\n", f"{name} is not a PNG"
+PY
+        fail "the AppStream component does not match what is installed"
+}

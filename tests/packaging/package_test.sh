@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# scripts/package.sh makes a Debian package whose dependencies name the Qt 6 libraries, which
+# holds the installed files, and whose program starts once unpacked.
+# package_test.sh APP_ID VERSION
+set -euo pipefail
+app_id=$1 version=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/installed_files.sh"
+
+start=$SECONDS
+"$root/scripts/package.sh" "$work/out" >"$work/package.out" 2>"$work/package.log" ||
+    fail "package.sh: $(tail -n 30 "$work/package.log")"
+deb=$(tail -n1 "$work/package.out")
+echo "packaging: package.sh took $((SECONDS - start)) s and made $deb"
+[ "$(dirname "$deb")" = "$work/out" ] && [ -f "$deb" ] || fail "package.sh printed '$deb'"
+[ "$(basename "$deb")" = "pictavo_${version}_$(dpkg --print-architecture).deb" ] ||
+    fail "the package is named $(basename "$deb")"
+
+dpkg-deb -I "$deb" >"$work/info"
+field() { sed -n "s/^ $1: //p" "$work/info"; }
+[ "$(field Package)" = pictavo ] || fail "the package is called $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "the package's version is $(field Version)"
+[ "$(field Section)" = graphics ] || fail "the package's section is $(field Section)"
+# dpkg-shlibdeps found the Qt libraries the program links.
+depends=$(field Depends | tr ',' '\n')
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6network6; do
+    grep -q "^ *$library\b" <<<"$depends" || fail "Depends does not name $library: $(field Depends)"
+done
+
+dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
+while read -r path; do
+    grep -qx "./usr/$path" "$work/contents" || fail "the package does not hold /usr/$path"
+done < <(installed_paths)
+
+dpkg-deb -x "$deb" "$work/root"
+check_installed "$work/root"
+
+program=$work/root/usr/bin/pictavo
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+run() {
+    env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+        XDG_RUNTIME_DIR="$work/runtime" "$@"
+}
+# Without a display, --version is the only answer that does not need one.
+version_output=$(run env -u DISPLAY timeout 10 "$program" --version 2>&1 || true)
+if grep -q "$version" <<<"$version_output"; then
+    echo "packaging: the unpacked program answers --version: $version_output"
+else
+    # A program without --version yet: it must at least start and keep running in the session.
+    [ -n "${DISPLAY:-}" ] || fail "needs an X session (run under scripts/with-x-session.sh)"
+    run "$program" >"$work/pictavo.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    sleep 3
+    kill -0 "$pid" 2>/dev/null ||
+        fail "the unpacked program ended at start: $(tail -n 20 "$work/pictavo.log")"
+    kill "$pid"
+    wait "$pid" || true
+    echo "packaging: the unpacked program starts and keeps running"
+fi
+echo "packaging: package passed"
