@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/services/keyboard_layout_service.h"
+#include "host/app_id.h"
 #include "host/linux/xkb_keyboard_layout.h"
 
 namespace pictavo {
@@ -15,7 +16,7 @@ LinuxFacilities::LinuxFacilities(MainWindow& window)
       http_(scheduler_),
       fileDialogs_(window),
       // Where the desktop shows no notifications, the tray icon still can.
-      notifications_(QStringLiteral("pictavo"),
+      notifications_(QStringLiteral(PICTAVO_APP_ID),
                      [this](const std::string& title, const std::string& body) {
                          tray_.showMessage(title, body);
                      }) {

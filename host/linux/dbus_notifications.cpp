@@ -1,5 +1,7 @@
 #include "host/linux/dbus_notifications.h"
 
+#include "host/app_id.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -59,7 +61,7 @@ void DBusNotifications::send(const Message& message) {
     const QString body = QString::fromStdString(message.second);
     QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
     call << QStringLiteral("Pictavo") << 0u << icon_ << QString::fromStdString(message.first)
-         << (markup_.value_or(true) ? escapeMarkup(body) : body) << QStringList() << QVariantMap()
+         << (markup_.value_or(true) ? escapeMarkup(body) : body) << QStringList() << hints()
          << kTimeoutMs;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kReplyTimeoutMs), &pending_);
     // The answer is the notification's id, of no use; only an error matters.
@@ -70,6 +72,12 @@ void DBusNotifications::send(const Message& message) {
                          }
                          watcher->deleteLater();
                      });
+}
+
+// The desktop entry lets the server group our notifications under Pictavo's name and icon, and
+// honour the user's settings for it.
+QVariantMap DBusNotifications::hints() {
+    return {{QStringLiteral("desktop-entry"), QStringLiteral(PICTAVO_APP_ID)}};
 }
 
 QString DBusNotifications::escapeMarkup(const QString& text) {

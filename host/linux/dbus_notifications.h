@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -43,6 +44,8 @@ public:
 
     // The text with "&", "<" and ">" written as entities.
     static QString escapeMarkup(const QString& text);
+    // What every notification is sent with besides its text.
+    static QVariantMap hints();
 
 private:
     using Message = std::pair<std::string, std::string>;

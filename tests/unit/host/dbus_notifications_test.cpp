@@ -35,6 +35,7 @@ public:
         QString summary;
         QString body;
         QStringList actions;
+        QVariantMap hints;
         int timeout;
     };
     std::vector<Call> calls;
@@ -54,8 +55,9 @@ public slots:
     }
 
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap&, int timeout) {
-        calls.push_back({app, replaces, icon, summary, body, actions, timeout});
+                const QString& body, const QStringList& actions, const QVariantMap& hints,
+                int timeout) {
+        calls.push_back({app, replaces, icon, summary, body, actions, hints, timeout});
         if (refuse) {
             sendErrorReply(QDBusError::Failed, QStringLiteral("not now"));
             return 0;
@@ -189,6 +191,7 @@ TEST_F(DBusNotificationsBusTest, SendsNotifyWithTheBodyEscapedForMarkup) {
     EXPECT_EQ(call.summary, QStringLiteral("Pictavo <3"));
     EXPECT_EQ(call.body, QStringLiteral("Upload failed (500): &lt;b&gt;Down&lt;/b&gt; &amp; out"));
     EXPECT_TRUE(call.actions.isEmpty());
+    EXPECT_EQ(call.hints, (QVariantMap{{"desktop-entry", "io.github.pictavo.Pictavo"}}));
     EXPECT_EQ(call.timeout, 4000);
     test::settle(100);
     EXPECT_TRUE(fallbacks.messages.empty());
