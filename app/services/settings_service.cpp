@@ -73,6 +73,23 @@ std::string today() {
     return text;
 }
 
+// Renames `from` to `to` unless `to` exists (then EEXIST). File systems without an exclusive
+// rename (some network and FUSE ones) get a check before a plain rename instead.
+bool renameExclusively(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from, to) == 0;
+}
+
 // Renames the file a link at `path` leads to (or `path` itself) to "<name>.broken-<date>" in its
 // folder, never over an existing file. Answers the new path, or none.
 std::optional<std::string> moveAside(const std::string& path) {
@@ -83,7 +100,7 @@ std::optional<std::string> moveAside(const std::string& path) {
     const std::string base = std::string(resolved) + ".broken-" + today();
     for (int n = 1; n < 100; ++n) {
         const std::string kept = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, resolved, AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+        if (renameExclusively(resolved, kept.c_str())) {
             return kept;
         }
         if (errno != EEXIST) {
