@@ -15,29 +15,25 @@
 namespace pictavo {
 namespace {
 
-std::string wrapped(const std::string& list) {
+// `element` repeated as an array's items until they reach `bytes` (at least once), under a key
+// the reader does not know.
+std::string junkArrayOf(const std::string& element, std::size_t bytes) {
+    std::string list;
+    while (list.empty() || list.size() < bytes) {
+        list += element + ",";
+    }
+    list.pop_back();
     return R"({"themeMode":"dark","junk":[)" + list + "]}";
 }
 
 // Many tiny arrays nested two deep: the shape that costs a callback parser the most.
 std::string smallNestedArrays(std::size_t bytes) {
-    std::string list;
-    while (list.size() < bytes) {
-        list += "[[1,2],[3]],";
-    }
-    list.pop_back();
-    return wrapped(list);
+    return junkArrayOf("[[1,2],[3]]", bytes);
 }
 
 // Arrays nested 60 deep, side by side: just under the depth the reader refuses.
 std::string deepSmallArrays(std::size_t bytes) {
-    const std::string one = std::string(60, '[') + "1" + std::string(60, ']') + ",";
-    std::string list;
-    while (list.size() < bytes) {
-        list += one;
-    }
-    list.pop_back();
-    return wrapped(list);
+    return junkArrayOf(std::string(60, '[') + "1" + std::string(60, ']'), bytes);
 }
 
 // One object with many keys under a key the reader does not know.
@@ -51,16 +47,11 @@ std::string manyKeys(std::size_t bytes) {
 }
 
 std::string flatNumbers(std::size_t bytes) {
-    std::string list;
-    while (list.size() < bytes) {
-        list += "12345,";
-    }
-    list.pop_back();
-    return wrapped(list);
+    return junkArrayOf("12345", bytes);
 }
 
 std::string deepNesting(std::size_t bytes) {
-    return wrapped(std::string(bytes / 2, '[') + std::string(bytes / 2, ']'));
+    return junkArrayOf(std::string(bytes / 2, '[') + std::string(bytes / 2, ']'), 0);
 }
 
 void run(benchmark::State& state, const std::string& text) {
