@@ -228,11 +228,15 @@ Task<void> AppController::quit() {
     deps_.facilities.process.exit(0);
 }
 
-Task<bool> AppController::storeSettings(AppSettings next) {
-    const AliveGuard::Watch alive = alive_.watch();
-    state_.settings = std::move(next);
+void AppController::showSettings(AppSettings settings) {
+    state_.settings = std::move(settings);
     update();
     applyTheme(state_.settings.themeMode());
+}
+
+Task<void> AppController::storeSettings(AppSettings next) {
+    const AliveGuard::Watch alive = alive_.watch();
+    showSettings(std::move(next));
     // A copy: another save may replace the settings in memory while this one writes.
     const AppSettings saved = state_.settings;
     std::string failure;
@@ -241,18 +245,15 @@ Task<bool> AppController::storeSettings(AppSettings next) {
         if (alive) {
             storedSettings_ = saved;
         }
-        co_return true;
+        co_return;
     } catch (const std::exception& e) {
         failure = e.what();
     }
     if (!alive) {
-        co_return false;
+        co_return;
     }
-    state_.settings = storedSettings_;
-    update();
-    applyTheme(state_.settings.themeMode());
+    showSettings(storedSettings_);
     tell("Couldn't save your settings: " + failure);
-    co_return false;
 }
 
 Task<void> AppController::saveSettings(AppSettings next) {

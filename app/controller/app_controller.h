@@ -80,8 +80,8 @@ public:
     Task<void> saveSettings(AppSettings next);
     Task<void> renameProfile(std::string name);
     // Shows `next` at once and writes it. When it cannot be written the settings really stored
-    // are shown again and the user is told why; answers whether it was written.
-    Task<bool> storeSettings(AppSettings next);
+    // are shown again and the user is told why.
+    Task<void> storeSettings(AppSettings next);
     void applyTheme(ThemeMode mode);
     Task<void> minimizeToTray();
     // Ends the program; a running recording is stopped and its file finished first.
@@ -113,6 +113,8 @@ private:
     Task<EncodableValue> onInstanceCall(MethodCall call);
     void scheduleTrim();
     void tellAboutUnreadableSettings();
+    // Makes `settings` the ones in force: on screen and in the theme.
+    void showSettings(AppSettings settings);
 
     Dependencies deps_;
     AppState state_;
