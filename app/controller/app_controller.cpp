@@ -277,6 +277,18 @@ void AppController::applyTheme(ThemeMode mode) {
     deps_.themeMode.set(mode);
 }
 
+bool AppController::setStartAtLogin(bool enabled) {
+    AutostartFacility& autostart = deps_.facilities.autostart;
+    try {
+        autostart.setEnabled(enabled);
+    } catch (const std::exception& e) {
+        tell(std::string(enabled ? "Couldn't make Pictavo start when you log in: "
+                                 : "Couldn't stop Pictavo starting when you log in: ") +
+             e.what());
+    }
+    return autostart.enabled();
+}
+
 void AppController::didChangePlatformBrightness() {
     if (deps_.themeMode.value() == ThemeMode::system) {
         applyTheme(ThemeMode::system);

@@ -83,6 +83,11 @@ public:
     // are shown again and the user is told why; answers whether it was written.
     Task<bool> storeSettings(AppSettings next);
     void applyTheme(ThemeMode mode);
+    // Whether the desktop starts Pictavo when the user logs in, as it holds it now.
+    bool startsAtLogin() const { return deps_.facilities.autostart.enabled(); }
+    // Asks the desktop to start Pictavo at login, or not; the user is told when that fails.
+    // Answers whether it starts Pictavo afterwards.
+    bool setStartAtLogin(bool enabled);
     Task<void> minimizeToTray();
     // Ends the program; a running recording is stopped and its file finished first.
     Task<void> quit();
