@@ -8,6 +8,7 @@
 #include "app/controller/app_state.h"
 #include "app/controller/capture_flow.h"
 #include "app/controller/dialogs.h"
+#include "app/controller/instance_commands.h"
 #include "app/controller/recording_flow.h"
 #include "app/controller/shortcut_registration.h"
 #include "app/controller/theme_mode_notifier.h"
@@ -115,7 +116,6 @@ private:
     Task<void> bootstrap();
     Task<void> onWindowClose();
     Task<void> showSignInComingSoon();
-    Task<EncodableValue> onInstanceCall(MethodCall call);
     void scheduleTrim();
     void tellAboutUnreadableSettings();
 
@@ -130,6 +130,7 @@ private:
     ShortcutRegistration shortcut_;
     TimerHandle trimTimer_;
     bool bootstrapped_ = false;
+    InstanceCommands instanceCommands_;
     MethodChannel instanceChannel_;
     AliveGuard alive_;
 };
