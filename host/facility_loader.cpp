@@ -1,5 +1,6 @@
 #include "host/facility_loader.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <stdexcept>
 
@@ -19,7 +20,8 @@ LinuxFacilities::LinuxFacilities(MainWindow& window)
       notifications_(QStringLiteral(PICTAVO_APP_ID),
                      [this](const std::string& title, const std::string& body) {
                          tray_.showMessage(title, body);
-                     }) {
+                     }),
+      autostart_(QStringLiteral(PICTAVO_APP_ID), QCoreApplication::applicationFilePath()) {
     if (!shortcuts_ || !screenGrab_) {
         throw std::runtime_error(
             "global shortcuts and screen grabs need an X11 display (also under XWayland)");
@@ -37,7 +39,7 @@ LinuxFacilities::LinuxFacilities(MainWindow& window)
 Facilities LinuxFacilities::facilities() {
     Facilities facilities{window_,        tray_,        *shortcuts_, appearance_, directories_,
                           process_,       *screenGrab_, clipboard_,  http_,       fileDialogs_,
-                          notifications_, scheduler_,   messenger_};
+                          notifications_, autostart_,   scheduler_,  messenger_};
     facilities.recorderAvailable = recorder_ != nullptr;
     return facilities;
 }

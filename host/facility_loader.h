@@ -16,6 +16,7 @@
 #include "host/linux/x11_global_shortcuts.h"
 #include "host/linux/x11_recording_window.h"
 #include "host/linux/x11_screen_grab.h"
+#include "host/linux/xdg_autostart.h"
 #include "host/linux/xdg_user_directories.h"
 #include "host/main_window.h"
 #include "recorder/plugin/native_recording_engine.h"
@@ -48,6 +49,7 @@ private:
     QtHttpClient http_;
     QtFileDialogs fileDialogs_;
     DBusNotifications notifications_;
+    XdgAutostart autostart_;
     // Last, so that the recorder stops before anything it uses goes away.
     std::unique_ptr<X11RecordingWindow> recordingWindow_;
     std::unique_ptr<recorder::NativeRecordingEngine> recordingEngine_;

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/channel/channel_errors.h"
 #include "core/channel/standard_method_codec.h"
@@ -46,19 +48,20 @@ Task<void> answer(std::shared_ptr<Connection> connection, BinaryMessenger& messe
     socket->flush();
 }
 
-// Waits for the running program's whole reply; false when none comes in time.
-bool waitForReply(QLocalSocket& socket, int timeoutMs) {
+// Waits for the running program's whole reply; none when it does not come in time.
+std::optional<ByteBuffer> waitForReply(QLocalSocket& socket, int timeoutMs) {
     InstanceRequests reply;
     try {
-        while (reply.receive(socket.readAll()).empty()) {
+        std::vector<ByteBuffer> replies;
+        while ((replies = reply.receive(socket.readAll())).empty()) {
             if (!socket.waitForReadyRead(timeoutMs)) {
-                return false;
+                return std::nullopt;
             }
         }
+        return std::move(replies.front());
     } catch (const std::length_error&) {
-        return false;
+        return std::nullopt;
     }
-    return true;
 }
 
 // `path` as a folder that only this user can use: made when missing, refused when it is a link,
@@ -106,18 +109,39 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::handOverToRunning(int timeoutMs) const {
+    const HandOver result = handOver("activate", timeoutMs);
+    if (result.outcome == HandOver::Outcome::unanswered) {
+        qCWarning(logInstance, "another Pictavo is running but did not answer");
+    }
+    return result.outcome != HandOver::Outcome::notRunning;
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const std::string& method, int timeoutMs,
+                                                  bool untilGone) const {
+    using Outcome = HandOver::Outcome;
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(timeoutMs)) {
-        return false;
+        return {Outcome::notRunning, {}};
     }
-    socket.write(
-        InstanceRequests::frame(encodeMethodCall(MethodCall{"activate", EncodableValue()})));
+    socket.write(InstanceRequests::frame(encodeMethodCall(MethodCall{method, EncodableValue()})));
     socket.flush();
-    if (!waitForReply(socket, timeoutMs)) {
-        qCWarning(logInstance, "another Pictavo is running but did not answer");
+    const std::optional<ByteBuffer> reply = waitForReply(socket, timeoutMs);
+    if (!reply) {
+        return {Outcome::unanswered, "the running Pictavo did not answer"};
     }
-    return true;
+    try {
+        decodeEnvelope(*reply);
+    } catch (const PlatformError& e) {
+        return {Outcome::refused, e.message().value_or(e.code())};
+    } catch (const CodecError&) {
+        // An empty reply too: the program has no handler for the channel (yet).
+        return {Outcome::unanswered, "the running Pictavo did not take the request"};
+    }
+    if (untilGone && socket.state() == QLocalSocket::ConnectedState) {
+        socket.waitForDisconnected(timeoutMs);
+    }
+    return {Outcome::done, {}};
 }
 
 bool SingleInstance::listen(BinaryMessenger& messenger) {

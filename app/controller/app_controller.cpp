@@ -14,6 +14,7 @@ AppController::AppController(Dependencies dependencies)
       capture_(*this),
       recording_(*this),
       shortcut_(*this),
+      instanceCommands_(*this),
       instanceChannel_(dependencies.facilities.messenger, "pictavo/instance") {
     installAppScreens(viewHost_, *this);
     update();
@@ -49,7 +50,7 @@ void AppController::start() {
     f.tray.setMenuItemHandler(
         [this](const std::string& key) { deps_.trayService.handleMenuClick(key); });
     instanceChannel_.setMethodCallHandler(
-        [this](MethodCall call) { return onInstanceCall(std::move(call)); });
+        [this](MethodCall call) { return instanceCommands_.answer(std::move(call)); });
     runDetached(bootstrap());
 }
 
@@ -278,6 +279,18 @@ void AppController::applyTheme(ThemeMode mode) {
     deps_.themeMode.set(mode);
 }
 
+bool AppController::setStartAtLogin(bool enabled) {
+    AutostartFacility& autostart = deps_.facilities.autostart;
+    try {
+        autostart.setEnabled(enabled);
+    } catch (const std::exception& e) {
+        tell(std::string(enabled ? "Couldn't make Pictavo start when you log in: "
+                                 : "Couldn't stop Pictavo starting when you log in: ") +
+             e.what());
+    }
+    return autostart.enabled();
+}
+
 void AppController::didChangePlatformBrightness() {
     if (deps_.themeMode.value() == ThemeMode::system) {
         applyTheme(ThemeMode::system);
@@ -309,17 +322,6 @@ Task<void> AppController::showSignInComingSoon() {
     if (alive) {
         co_await deps_.dialogs.signInComingSoon();
     }
-}
-
-Task<EncodableValue> AppController::onInstanceCall(MethodCall call) {
-    if (call.method == "activate") {
-        if (state_.windowVisible) {
-            runDetached(deps_.facilities.window.focus());
-        } else {
-            runDetached(openWindow(View::home));
-        }
-    }
-    co_return EncodableValue();
 }
 
 }  // namespace pictavo

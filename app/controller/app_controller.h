@@ -8,6 +8,7 @@
 #include "app/controller/app_state.h"
 #include "app/controller/capture_flow.h"
 #include "app/controller/dialogs.h"
+#include "app/controller/instance_commands.h"
 #include "app/controller/recording_flow.h"
 #include "app/controller/shortcut_registration.h"
 #include "app/controller/theme_mode_notifier.h"
@@ -83,6 +84,11 @@ public:
     // are shown again and the user is told why.
     Task<void> storeSettings(AppSettings next);
     void applyTheme(ThemeMode mode);
+    // Whether the desktop starts Pictavo when the user logs in, as it holds it now.
+    bool startsAtLogin() const { return deps_.facilities.autostart.enabled(); }
+    // Asks the desktop to start Pictavo at login, or not; the user is told when that fails.
+    // Answers whether it starts Pictavo afterwards.
+    bool setStartAtLogin(bool enabled);
     Task<void> minimizeToTray();
     // Ends the program; a running recording is stopped and its file finished first.
     Task<void> quit();
@@ -110,7 +116,6 @@ private:
     Task<void> bootstrap();
     Task<void> onWindowClose();
     Task<void> showSignInComingSoon();
-    Task<EncodableValue> onInstanceCall(MethodCall call);
     void scheduleTrim();
     void tellAboutUnreadableSettings();
     // Makes `settings` the ones in force: on screen and in the theme.
@@ -127,6 +132,7 @@ private:
     ShortcutRegistration shortcut_;
     TimerHandle trimTimer_;
     bool bootstrapped_ = false;
+    InstanceCommands instanceCommands_;
     MethodChannel instanceChannel_;
     AliveGuard alive_;
 };

@@ -47,6 +47,12 @@ auto recordHotKey(AppController& app) {
     return [&app] { return app.dependencies().dialogs.recordHotKey(); };
 }
 
+// Read as the screen is built, so it shows what the desktop's own startup settings left.
+StartAtLogin startAtLogin(AppController& app) {
+    return {.enabled = app.startsAtLogin(),
+            .change = [&app](bool enabled) { return app.setStartAtLogin(enabled); }};
+}
+
 ViewScreen homeScreen(AppController& app, const PictavoPalette& palette) {
     auto screen = std::make_unique<HomeScreen>(
         palette, shortcutLabel(app), app.hotKeyRegistered(),
@@ -91,15 +97,18 @@ ViewScreen settingsScreen(AppController& app, const PictavoPalette& palette) {
                     .onThemePreview = [&app](ThemeMode mode) { app.applyTheme(mode); },
                     .recordHotKey = recordHotKey(app),
                     .pickFolder = pickFolder,
-                    .recording = std::move(recording)}),
+                    .recording = std::move(recording),
+                    .startAtLogin = startAtLogin(app)}),
             {}};
 }
 
 ViewScreen preferencesScreen(AppController& app, const PictavoPalette& palette) {
     auto screen = std::make_unique<PreferencesScreen>(
         palette, app.settings(),
-        PreferencesScreen::Actions{
-            .onSave = save(app), .onBack = backHome(app), .recordHotKey = recordHotKey(app)});
+        PreferencesScreen::Actions{.onSave = save(app),
+                                   .onBack = backHome(app),
+                                   .recordHotKey = recordHotKey(app),
+                                   .startAtLogin = startAtLogin(app)});
     PreferencesScreen* const preferences = screen.get();
     return {std::move(screen), [&app, preferences] { preferences->setSettings(app.settings()); }};
 }

@@ -72,6 +72,16 @@ PreferencesScreen::PreferencesScreen(const PictavoPalette& palette, AppSettings 
     downscale_->setObjectName(QStringLiteral("downscaleSwitch"));
     layout->addWidget(
         makeLabeledRow(pictavoPalette(), QStringLiteral("Downscale HiDPI screens"), {downscale_}));
+    layout->addWidget(new HairlineDivider(pictavoPalette()));
+    startAtLogin_ =
+        new ToggleSwitch(pictavoPalette(), actions_.startAtLogin.enabled, [this](bool value) {
+            if (actions_.startAtLogin.change) {
+                startAtLogin_->setValue(actions_.startAtLogin.change(value));
+            }
+        });
+    startAtLogin_->setObjectName(QStringLiteral("startAtLoginSwitch"));
+    layout->addWidget(makeLabeledRow(
+        pictavoPalette(), QStringLiteral("Start Pictavo when I log in"), {startAtLogin_}));
     card_->setChild(column);
     rebuildField();
     resize(sizeHint());

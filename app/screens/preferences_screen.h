@@ -7,6 +7,7 @@
 #include "app/models/app_settings.h"
 #include "app/models/recorded_hotkey.h"
 #include "app/screens/back_screen.h"
+#include "app/screens/start_at_login.h"
 #include "core/async/task.h"
 
 namespace pictavo {
@@ -16,9 +17,10 @@ class IconButton;
 class ShortcutField;
 class ToggleSwitch;
 
-// The small preferences window: the capture shortcut (recorded by pressing it, or cleared) and
-// the downscaling of high-density captures. Every change is handed to `onSave` at once; the
-// screen keeps nothing and shows the settings it is given.
+// The small preferences window: the capture shortcut (recorded by pressing it, or cleared), the
+// downscaling of high-density captures and whether Pictavo starts at login. Every change is
+// handed to `onSave` (or, for the start at login, to its change) at once; the screen keeps
+// nothing and shows the settings it is given.
 class PreferencesScreen : public BackScreen {
     Q_OBJECT
 
@@ -28,6 +30,7 @@ public:
         std::function<void()> onBack;
         // Opens the shortcut recorder; none when it was cancelled.
         std::function<Task<std::optional<RecordedHotKey>>()> recordHotKey;
+        StartAtLogin startAtLogin = {};
     };
 
     PreferencesScreen(const PictavoPalette& palette, AppSettings settings, Actions actions,
@@ -41,6 +44,7 @@ public:
     ShortcutField* shortcutField() const { return field_; }
     IconButton* clearButton() const { return clear_; }
     ToggleSwitch* downscaleSwitch() const { return downscale_; }
+    ToggleSwitch* startAtLoginSwitch() const { return startAtLogin_; }
     GlassContainer* card() const { return card_; }
 
     QSize sizeHint() const override { return QSize(460, 250); }
@@ -59,6 +63,7 @@ private:
     ShortcutField* field_ = nullptr;
     IconButton* clear_ = nullptr;
     ToggleSwitch* downscale_ = nullptr;
+    ToggleSwitch* startAtLogin_ = nullptr;
     // Cleared when the screen goes, so a recording that ends later does nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -12,6 +12,7 @@
 #include "app/models/app_settings.h"
 #include "app/models/recorded_hotkey.h"
 #include "app/screens/back_screen.h"
+#include "app/screens/start_at_login.h"
 #include "core/async/task.h"
 
 class QLabel;
@@ -46,6 +47,8 @@ public:
         // What the recording options need from outside; the recording page is listed only with
         // a recorder and these.
         std::optional<RecordingSettingsPanel::Services> recording;
+        // Applied at once, not on "Save": it is the desktop's, not part of the draft.
+        StartAtLogin startAtLogin = {};
     };
 
     SettingsScreen(const PictavoPalette& palette, AppSettings settings, bool recordingAvailable,
@@ -68,6 +71,7 @@ public:
     QLabel* customLabel() const { return general_.customLabel; }
     TextLinkButton* customButton() const { return general_.customButton; }
     ToggleSwitch* downscaleSwitch() const { return general_.downscale; }
+    ToggleSwitch* startAtLoginSwitch() const { return general_.startAtLogin; }
     ToggleSwitch* autoCopySwitch() const { return afterCapture_.autoCopy; }
     ToggleSwitch* autoUploadSwitch() const { return afterCapture_.autoUpload; }
     SettingsRow* folderRow() const { return saveFolder_.row; }
@@ -90,6 +94,7 @@ private:
         QLabel* customLabel = nullptr;
         TextLinkButton* customButton = nullptr;
         ToggleSwitch* downscale = nullptr;
+        ToggleSwitch* startAtLogin = nullptr;
     };
     struct AfterCapturePage {
         QWidget* page = nullptr;
@@ -108,6 +113,7 @@ private:
     Task<void> recordCustomHotKey();
 
     QWidget* generalTab();
+    QWidget* startupSection();
     QWidget* afterCaptureTab();
     QWidget* saveFolderTab();
     QWidget* recordingTab();

@@ -116,8 +116,28 @@ QWidget* SettingsScreen::generalTab() {
     general_.downscale = downscale.toggle;
     addSection(layout, pictavoPalette(), QStringLiteral("SCREENSHOTS"), icons::desktopWindows,
                card(pictavoPalette(), {downscale.row}));
+    layout->addSpacing(24);
+    layout->addWidget(startupSection());
     refreshGeneral();
     return general_.page;
+}
+
+QWidget* SettingsScreen::startupSection() {
+    QVBoxLayout* layout = nullptr;
+    QWidget* section = transparentColumn(layout);
+    const SwitchRow start =
+        switchRow(pictavoPalette(), QStringLiteral("Start Pictavo when I log in"),
+                  actions_.startAtLogin.enabled, [this](bool value) {
+                      const std::function<bool(bool)>& change = actions_.startAtLogin.change;
+                      if (change) {
+                          general_.startAtLogin->setValue(change(value));
+                      }
+                  });
+    general_.startAtLogin = start.toggle;
+    general_.startAtLogin->setObjectName(QStringLiteral("startAtLoginSwitch"));
+    addSection(layout, pictavoPalette(), QStringLiteral("STARTUP"), icons::login,
+               card(pictavoPalette(), {start.row}));
+    return section;
 }
 
 void SettingsScreen::refreshGeneral() {

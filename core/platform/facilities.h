@@ -3,6 +3,7 @@
 #include "core/async/scheduler.h"
 #include "core/channel/binary_messenger.h"
 #include "core/platform/appearance_facility.h"
+#include "core/platform/autostart_facility.h"
 #include "core/platform/clipboard_facility.h"
 #include "core/platform/file_dialog_facility.h"
 #include "core/platform/global_shortcut_facility.h"
@@ -30,6 +31,7 @@ struct Facilities {
     HttpFacility& http;
     FileDialogFacility& fileDialogs;
     NotificationFacility& notifications;
+    AutostartFacility& autostart;
     Scheduler& scheduler;
     BinaryMessenger& messenger;
     // Whether the host registered a recorder on "pictavo/recorder" over `messenger`. Only the

@@ -26,6 +26,14 @@ check_installed() {
         [ -s "$prefix/$path" ] || fail "$path is not installed"
     done < <(installed_paths)
     [ -x "$prefix/bin/pictavo" ] || fail "bin/pictavo is not executable"
+    # It answers --version and --help without a display, as a package manager's checks run.
+    local said
+    said=$(env -u DISPLAY timeout 10 "$prefix/bin/pictavo" --version 2>&1) ||
+        fail "pictavo --version exited $?: $said"
+    [ "$said" = "pictavo $version" ] || fail "pictavo --version said '$said', not 'pictavo $version'"
+    env -u DISPLAY timeout 10 "$prefix/bin/pictavo" --help >"$work/help" 2>&1 ||
+        fail "pictavo --help exited $?: $(cat "$work/help")"
+    grep -q "^Usage: pictavo" "$work/help" || fail "pictavo --help shows no usage"
 
     # The program must name itself by the id the desktop entry is installed under, or the
     # desktop cannot match its windows and notifications to the entry.

@@ -1,18 +1,13 @@
 #!/usr/bin/env bash
 # scripts/package.sh makes a Debian package whose dependencies name the Qt 6 libraries, which
-# holds the installed files, and whose program starts once unpacked.
+# holds the installed files, and whose program runs once unpacked (check_installed asks it for
+# its version).
 # package_test.sh APP_ID VERSION
 set -euo pipefail
 app_id=$1 version=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/installed_files.sh"
 
 start=$SECONDS
@@ -43,28 +38,4 @@ done < <(installed_paths)
 dpkg-deb -x "$deb" "$work/root"
 check_installed "$work/root"
 
-program=$work/root/usr/bin/pictavo
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-run() {
-    env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-        XDG_RUNTIME_DIR="$work/runtime" "$@"
-}
-# Without a display, --version is the only answer that does not need one.
-version_output=$(run env -u DISPLAY timeout 10 "$program" --version 2>&1 || true)
-if grep -q "$version" <<<"$version_output"; then
-    echo "packaging: the unpacked program answers --version: $version_output"
-else
-    # A program without --version yet: it must at least start and keep running in the session.
-    [ -n "${DISPLAY:-}" ] || fail "needs an X session (run under scripts/with-x-session.sh)"
-    run "$program" >"$work/pictavo.log" 2>&1 &
-    pid=$!
-    pids+=("$pid")
-    sleep 3
-    kill -0 "$pid" 2>/dev/null ||
-        fail "the unpacked program ended at start: $(tail -n 20 "$work/pictavo.log")"
-    kill "$pid"
-    wait "$pid" || true
-    echo "packaging: the unpacked program starts and keeps running"
-fi
 echo "packaging: package passed"

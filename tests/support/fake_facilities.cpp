@@ -211,6 +211,14 @@ void FakeProcess::exit(int status) {
     exitStatus = status;
 }
 
+void FakeAutostart::setEnabled(bool enabled) {
+    log_.push_back(std::string("autostart.setEnabled ") + (enabled ? "true" : "false"));
+    if (failWith) {
+        throw std::runtime_error(*failWith);
+    }
+    on = enabled;
+}
+
 void FakeProcess::openUrl(const std::string& url) {
     log_.push_back("process.openUrl " + url);
 }

@@ -227,6 +227,21 @@ public:
     std::vector<std::string> shown;
 };
 
+// Starting at login as a test sets it up; each change goes into the log.
+class FakeAutostart : public AutostartFacility {
+public:
+    explicit FakeAutostart(CallLog& log) : log_(log) {}
+    bool enabled() const override { return on; }
+    void setEnabled(bool enabled) override;
+
+    bool on = false;
+    // When set, every change fails with this.
+    std::optional<std::string> failWith;
+
+private:
+    CallLog& log_;
+};
+
 // The host's side of "pictavo/host", answering every call and logging it.
 class FakeHost {
 public:
@@ -251,12 +266,13 @@ struct FakePlatform {
           clipboard(log),
           http(log),
           fileDialogs(log),
+          autostart(log),
           host(messenger, log) {}
 
     Facilities facilities() {
         return Facilities{window,        tray,       shortcuts, appearance, directories,
                           process,       screenGrab, clipboard, http,       fileDialogs,
-                          notifications, scheduler,  messenger};
+                          notifications, autostart,  scheduler, messenger};
     }
 
     CallLog log;
@@ -271,6 +287,7 @@ struct FakePlatform {
     FakeHttp http;
     FakeFileDialogs fileDialogs;
     FakeNotifications notifications;
+    FakeAutostart autostart;
     ManualScheduler scheduler;
     LocalMessenger messenger;
     FakeHost host;

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/channel/local_messenger.h"
@@ -82,6 +83,80 @@ TEST_F(SingleInstanceTest, ARunningProgramThatDoesNotAnswerStillKeepsItsPlace) {
     SingleInstance first(path);
     ASSERT_TRUE(first.listen(messenger));
     EXPECT_TRUE(whileServing([&] { return SingleInstance(path).handOverToRunning(); }));
+}
+
+TEST_F(SingleInstanceTest, AnActionsAnswerComesBackToTheLaunch) {
+    instanceChannel.setMethodCallHandler([&](MethodCall call) -> Task<EncodableValue> {
+        if (call.method == "stop") {
+            throw PlatformError("refused", "nothing is being recorded");
+        }
+        if (call.method == "quick") {
+            throw PlatformError("refused");
+        }
+        co_return EncodableValue();
+    });
+    SingleInstance first(path);
+    ASSERT_TRUE(first.listen(messenger));
+    using Outcome = SingleInstance::HandOver::Outcome;
+    struct Case {
+        std::string method;
+        Outcome outcome;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"capture", Outcome::done, ""},
+        {"stop", Outcome::refused, "nothing is being recorded"},
+        // An error without a message still says something.
+        {"quick", Outcome::refused, "refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const SingleInstance::HandOver result =
+            whileServing([&] { return SingleInstance(path).handOver(c.method, 3000); });
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason, c.reason);
+    }
+    EXPECT_EQ(SingleInstance(dir.filePath("nobody")).handOver("capture", 500).outcome,
+              Outcome::notRunning);
+}
+
+TEST_F(SingleInstanceTest, AProgramThatGivesNoAnswerIsReported) {
+    // Nobody handles the channel yet: an empty reply.
+    SingleInstance first(path);
+    ASSERT_TRUE(first.listen(messenger));
+    const SingleInstance::HandOver result =
+        whileServing([&] { return SingleInstance(path).handOver("capture", 3000); });
+    EXPECT_EQ(result.outcome, SingleInstance::HandOver::Outcome::unanswered);
+    EXPECT_EQ(result.reason, "the running Pictavo did not take the request");
+}
+
+TEST_F(SingleInstanceTest, UntilGoneWaitsForTheProgramToCloseTheConnection) {
+    std::optional<SingleInstance> first(path);
+    bool quitting = false;
+    instanceChannel.setMethodCallHandler([&](MethodCall) -> Task<EncodableValue> {
+        quitting = true;
+        co_return EncodableValue();
+    });
+    ASSERT_TRUE(first->listen(messenger));
+    std::atomic<bool> returned = false;
+    std::thread launch([&] {
+        SingleInstance(path).handOver("quit", 5000, true);
+        returned = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!quitting && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_TRUE(quitting);
+    for (int i = 0; i < 30; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(returned) << "returned while the program still runs";
+    // The program ends, and its connections with it.
+    first.reset();
+    launch.join();
+    EXPECT_TRUE(returned);
 }
 
 TEST(InstanceRequestsTest, FramesAreSplitWhereverTheBytesArrive) {

@@ -14,35 +14,12 @@
 #include "app/services/settings_service.h"
 #include "core/async/block_on.h"
 #include "host/linux/xdg_user_directories.h"
+#include "support/scoped_env.h"
 
 namespace pictavo {
 namespace {
 
-// Sets (or, with none, unsets) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        apply(value);
-    }
-    ~ScopedEnv() { apply(old_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void apply(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name_, value->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 struct ConfigCase {
     std::optional<std::string> xdgConfigHome;

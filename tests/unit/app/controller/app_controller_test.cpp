@@ -170,7 +170,7 @@ TEST_F(AppControllerTest, ActivateOpensHomeWhenHiddenAndOnlyFocusesWhenShown) {
     EXPECT_TRUE(blockOn(instance.invokeMethod("activate")).isNull());
     EXPECT_EQ(take(), Log{"window.focus"});
     EXPECT_EQ(app->view(), View::preferences);
-    EXPECT_TRUE(blockOn(instance.invokeMethod("somethingElse")).isNull());
+    EXPECT_THROW(blockOn(instance.invokeMethod("somethingElse")), PlatformError);
     EXPECT_TRUE(take().empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/components/base/snack_bar.h"
 #include "app/components/buttons/icon_button.h"
 #include "app/components/buttons/pill_button.h"
 #include "app/components/buttons/text_link_button.h"
@@ -12,6 +13,7 @@
 #include "app/components/settings/shortcut_field.h"
 #include "app/components/settings/theme_segment.h"
 #include "app/components/settings/theme_selector.h"
+#include "app/components/settings/toggle_switch.h"
 #include "app/models/about_info.h"
 #include "app/screens/about_screen.h"
 #include "app/screens/preferences_screen.h"
@@ -43,6 +45,57 @@ protected:
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
         QCoreApplication::processEvents();
+    }
+
+    // The start-at-login switch of whichever settings screen is shown.
+    ToggleSwitch* startAtLoginSwitch() {
+        if (auto* settings = shown<SettingsScreen>()) {
+            return settings->startAtLoginSwitch();
+        }
+        if (auto* preferences = shown<PreferencesScreen>()) {
+            return preferences->startAtLoginSwitch();
+        }
+        return nullptr;
+    }
+
+    void expectStartAtLoginReadEachTime() {
+        start();
+        platform.tray.click("options");
+        ToggleSwitch* toggle = startAtLoginSwitch();
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_FALSE(toggle->value()) << "off by default";
+        // The desktop's own startup settings turn it on while the window is away.
+        tap(app->widget().findChild<IconButton*>(QStringLiteral("backButton")));
+        platform.autostart.on = true;
+        platform.tray.click("options");
+        toggle = startAtLoginSwitch();
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_TRUE(toggle->value());
+        EXPECT_FALSE(logHas("autostart.setEnabled")) << "reading it changes nothing";
+    }
+
+    void expectStartAtLoginChangedAndFailureTold() {
+        start();
+        platform.tray.click("options");
+        ToggleSwitch* toggle = startAtLoginSwitch();
+        ASSERT_NE(toggle, nullptr);
+        take();
+        tap(toggle);
+        EXPECT_EQ(take(), Log{"autostart.setEnabled true"});
+        EXPECT_TRUE(platform.autostart.on);
+        EXPECT_TRUE(toggle->value());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(settingsService.settingsFilePath())))
+            << "it is not one of the settings";
+
+        platform.autostart.failWith = "cannot remove /x/autostart/p.desktop: Permission denied";
+        tap(toggle);
+        EXPECT_EQ(take(), Log{"autostart.setEnabled false"});
+        EXPECT_TRUE(toggle->value()) << "the switch shows what the desktop still holds";
+        auto* snack = app->widget().findChild<SnackBar*>();
+        ASSERT_NE(snack, nullptr);
+        EXPECT_EQ(snack->text(),
+                  QStringLiteral("Couldn't stop Pictavo starting when you log in: cannot remove "
+                                 "/x/autostart/p.desktop: Permission denied"));
     }
 
     bool logHas(const std::string& prefix) {
@@ -163,6 +216,24 @@ TEST_F(WindowScreensFlowTest, TheAboutButtonOpensTheMakersSite) {
     PillButton* website = about->websiteButton();
     tap(website, website->pillRect().center());
     EXPECT_EQ(take(), (Log{std::string("process.openUrl ") + about::kWebAddress}));
+}
+
+TEST_F(WindowScreensFlowTest, TheSettingsScreensStartAtLoginSwitchFollowsTheDesktop) {
+    facilities.recorderAvailable = true;
+    expectStartAtLoginReadEachTime();
+}
+
+TEST_F(WindowScreensFlowTest, ThePreferencesStartAtLoginSwitchFollowsTheDesktop) {
+    expectStartAtLoginReadEachTime();
+}
+
+TEST_F(WindowScreensFlowTest, TheSettingsScreensStartAtLoginSwitchChangesItAtOnce) {
+    facilities.recorderAvailable = true;
+    expectStartAtLoginChangedAndFailureTold();
+}
+
+TEST_F(WindowScreensFlowTest, ThePreferencesStartAtLoginSwitchChangesItAtOnce) {
+    expectStartAtLoginChangedAndFailureTold();
 }
 
 }  // namespace

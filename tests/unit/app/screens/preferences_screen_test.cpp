@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/components/buttons/icon_button.h"
+#include "app/components/glass/glass_container.h"
 #include "app/components/settings/shortcut_field.h"
 #include "app/components/settings/toggle_switch.h"
 #include "app/models/hotkey_preset.h"
@@ -34,7 +35,8 @@ protected:
             .recordHotKey = [this]() -> Task<std::optional<RecordedHotKey>> {
                 ++recordings;
                 co_return nextRecording;
-            }};
+            },
+            .startAtLogin = startAtLogin};
         auto screen =
             std::make_unique<PreferencesScreen>(palette, std::move(settings), std::move(actions));
         screen->resize(460, 250);
@@ -52,6 +54,7 @@ protected:
     int backs = 0;
     int recordings = 0;
     std::optional<RecordedHotKey> nextRecording;
+    StartAtLogin startAtLogin;
 };
 
 TEST_F(PreferencesScreenTest, WithoutAShortcutShowsThePlaceholderAndCannotClear) {
@@ -97,6 +100,30 @@ TEST_F(PreferencesScreenTest, ClearAndSwitchSaveAtOnce) {
     EXPECT_EQ(saved[0].downscaleHiDpi(), true);
     EXPECT_EQ(saved[1].hotKeyPresetId(), "f9");  // each save starts from the shown settings
     EXPECT_EQ(saved[1].downscaleHiDpi(), false);
+}
+
+TEST_F(PreferencesScreenTest, TheStartAtLoginSwitchIsAskedForAtOnceAndShowsTheAnswer) {
+    std::vector<bool> asked;
+    bool desktopTakesIt = true;
+    startAtLogin = {.enabled = false, .change = [&](bool enabled) {
+                        asked.push_back(enabled);
+                        return desktopTakesIt ? enabled : !enabled;
+                    }};
+    auto screen = make(AppSettings());
+    ToggleSwitch* toggle = screen->startAtLoginSwitch();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->value());
+    tap(toggle);
+    EXPECT_EQ(asked, std::vector<bool>{true});
+    EXPECT_TRUE(toggle->value());
+    desktopTakesIt = false;
+    tap(toggle);
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(toggle->value());
+    EXPECT_TRUE(saved.empty()) << "not one of the settings";
+    // The card still fits the window with its third row.
+    EXPECT_LE(screen->card()->geometry().bottom(), screen->height());
+    EXPECT_EQ(screen->card()->height(), screen->card()->sizeHint().height());
 }
 
 TEST_F(PreferencesScreenTest, BackCallsOnBack) {

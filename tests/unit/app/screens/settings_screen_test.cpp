@@ -69,7 +69,8 @@ protected:
                 pickedFrom.push_back(initial);
                 co_return nextFolder;
             },
-            .recording = withPanel ? std::optional(recordingServices()) : std::nullopt};
+            .recording = withPanel ? std::optional(recordingServices()) : std::nullopt,
+            .startAtLogin = startAtLogin};
         auto screen = std::make_unique<SettingsScreen>(palette, std::move(settings),
                                                        recordingAvailable, std::move(actions));
         screen->resize(720, 640);
@@ -96,6 +97,7 @@ protected:
     std::vector<std::string> pickedFrom;
     std::optional<RecordedHotKey> nextRecording;
     std::optional<std::string> nextFolder;
+    StartAtLogin startAtLogin;
 };
 
 std::vector<QString> pillLabels(const SettingsScreen& screen) {
@@ -315,6 +317,37 @@ TEST_F(SettingsScreenTest, TheRecordingPageIsPaintedInEitherTheme) {
         EXPECT_LT(closest(bottom, none, palette.textMuted()), 30);
         EXPECT_GT(closest(bottom, none, palette.accent()), 30);
     }
+}
+
+TEST_F(SettingsScreenTest, TheStartAtLoginSwitchIsAskedForAtOnceAndShowsTheAnswer) {
+    std::vector<bool> asked;
+    // The desktop takes the first change and refuses the second.
+    startAtLogin = {.enabled = true, .change = [&asked](bool enabled) {
+                        asked.push_back(enabled);
+                        return asked.size() == 1 ? enabled : !enabled;
+                    }};
+    auto screen = make(AppSettings());
+    ToggleSwitch* toggle = screen->startAtLoginSwitch();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(screen->page()->isAncestorOf(toggle)) << "on the General page";
+    EXPECT_TRUE(toggle->value());
+    tap(toggle);
+    EXPECT_EQ(asked, std::vector<bool>{false});
+    EXPECT_FALSE(toggle->value());
+    // A tap on the row's title does what a tap on the switch does.
+    QWidget* row = toggle->parentWidget();
+    while (row && !qobject_cast<SettingsRow*>(row)) {
+        row = row->parentWidget();
+    }
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(24, row->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(toggle->value());
+    // Not part of the draft: nothing is saved, and "Save" does not ask again.
+    EXPECT_TRUE(log.empty());
+    tapPill(screen->saveButton());
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 }  // namespace
