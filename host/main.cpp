@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
         return command.exitStatus();
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        // A running Pictavo has its own display, so "stop" or "quit" from a console still reach it.
+        const QCoreApplication console(argc, argv);
+        if (const std::optional<int> status = handToRunning(SingleInstance(), command.action())) {
+            return *status;
+        }
         qCCritical(logHost, "no X display to show on (DISPLAY is not set)");
         return 1;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line as a desktop's own key binding uses it: --version and --help without a
 # display, misuse with status 2, `pictavo capture` starting Pictavo and showing the overlay, the
-# running program taking actions from later launches (and refusing with a reason), and
+# running program taking actions from later launches, even from a console without a display
+# (and refusing with a reason), and
 # `pictavo quit` ending it with status 0.
 # command_line_test.sh PROGRAM VERSION
 set -euo pipefail
@@ -73,6 +74,12 @@ wait_for 5 window_hidden || fail "Escape did not close the second overlay"
 
 echo "e2e: stop with nothing recording is refused"
 expect_refusal "nothing is being recorded" stop
+
+echo "e2e: a console without a display still reaches the running program"
+status=0
+env -u DISPLAY timeout 60 "$pictavo" stop >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 1 ] && [ "$(cat "$work/err")" = "pictavo: nothing is being recorded" ] ||
+    fail "pictavo stop without a display exited $status: $(cat "$work/err")"
 
 echo "e2e: pictavo quit ends the running program with status 0"
 run_pictavo quit

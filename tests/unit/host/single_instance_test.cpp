@@ -13,7 +13,6 @@
 #include <QLocalSocket>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "core/channel/local_messenger.h"
 #include "core/channel/method_channel.h"
 #include "core/channel/standard_method_codec.h"
+#include "support/scoped_env.h"
 
 namespace pictavo {
 namespace {
@@ -285,27 +285,16 @@ class InstanceSocketPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        saved = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("TMPDIR"), qgetenv("XDG_CACHE_HOME")};
-        qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", QFile::encodeName(root.filePath("tmp")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(root.filePath("cache")));
         ASSERT_TRUE(QDir().mkpath(root.filePath("tmp")));
-    }
-    void TearDown() override {
-        const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR", "XDG_CACHE_HOME"};
-        for (int i = 0; i < 3; ++i) {
-            if (saved[i].isNull()) {
-                qunsetenv(names[i]);
-            } else {
-                qputenv(names[i], saved[i]);
-            }
-        }
     }
 
     QString ours() const { return root.filePath("tmp/pictavo-%1").arg(::getuid()); }
 
     QTemporaryDir root;
-    std::array<QByteArray, 3> saved;
+    const testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", std::nullopt};
+    const testing::ScopedEnv tmp{"TMPDIR", QFile::encodeName(root.filePath("tmp")).toStdString()};
+    const testing::ScopedEnv cache{"XDG_CACHE_HOME",
+                                   QFile::encodeName(root.filePath("cache")).toStdString()};
 };
 
 TEST_F(InstanceSocketPathTest, APrivateFolderIsMadeInTheTemporaryFolder) {
