@@ -150,7 +150,32 @@ Task<void> QtWindowFacility::focus() {
 }
 
 Task<bool> QtWindowFacility::isVisible() {
-    co_return window_.isVisible();
+    co_return window_.isVisible() || shownOnServer();
+}
+
+bool QtWindowFacility::shownOnServer() const {
+    xcb_connection_t* connection = qtConnection();
+    auto window = static_cast<xcb_window_t>(window_.internalWinId());
+    if (!connection || window == 0) {
+        return false;
+    }
+    // Up from the window to the root's child: a reparenting window manager's frame stays
+    // mapped until it has handled the unmap, and the frame is what a grab would catch.
+    for (int depth = 0; depth < 8; ++depth) {
+        const MallocPtr<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, window), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            return true;
+        }
+        const MallocPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) {
+            return false;
+        }
+        window = tree->parent;
+    }
+    return false;
 }
 
 Task<void> QtWindowFacility::setSize(WindowSize size) {

@@ -51,6 +51,8 @@ public:
     Task<void> show() override;
     Task<void> hide() override;
     Task<void> focus() override;
+    // True until the X server has taken the window (and its frame) off the screen: the toolkit
+    // calls a window hidden as soon as it asks for that, while a grab could still catch it.
     Task<bool> isVisible() override;
     Task<void> setSize(WindowSize size) override;
     Task<void> center() override;
@@ -71,6 +73,8 @@ private:
     // Asks the window manager to change the skip states of the mapped window.
     void sendSkipTaskbarMessage();
     QSize frameSizeEstimate();
+    // Whether the X server still shows the window or the frame a window manager put it in.
+    bool shownOnServer() const;
 
     QWidget& window_;
     // The title-bar hints the window had when the facility took it over.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -257,6 +258,40 @@ TEST_F(X11WindowTest, ShowMapsAndActivates) {
     blockOn(facility_.hide());
     EXPECT_TRUE(waitUntil([this] { return !x_.isViewable(id()); }));
     EXPECT_FALSE(blockOn(facility_.isVisible()));
+}
+
+// A grab right after hiding would catch a frame the window manager has not taken off yet.
+// Played here by a frame of our own, which this test's "window manager" is slow to unmap.
+TEST_F(X11WindowTest, AHiddenWindowCountsAsShownWhileItsFrameIsStillOnScreen) {
+    QWidget window;
+    window.setWindowFlags(Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    window.resize(120, 80);
+    QtWindowFacility facility(window);
+    blockOn(facility.show());
+    const auto client = static_cast<xcb_window_t>(window.winId());
+    ASSERT_TRUE(waitUntil([&] { return x_.isViewable(client); }));
+
+    xcb_connection_t* c = x_.connection();
+    const xcb_window_t frame = xcb_generate_id(c);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, x_.root(), 10, 10, 140, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_reparent_window(c, client, frame, 10, 10);
+    xcb_map_window(c, frame);
+    const auto release = qScopeGuard([&] {
+        xcb_reparent_window(c, client, x_.root(), 0, 0);
+        xcb_destroy_window(c, frame);
+        xcb_flush(c);
+    });
+    ASSERT_TRUE(waitUntil([&] { return x_.isViewable(frame) && x_.isViewable(client); }));
+
+    blockOn(facility.hide());
+    ASSERT_TRUE(waitUntil([&] { return !x_.isViewable(client); }));
+    EXPECT_TRUE(blockOn(facility.isVisible()));
+    xcb_unmap_window(c, frame);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // a round trip
+    EXPECT_FALSE(blockOn(facility.isVisible()));
 }
 
 TEST_F(X11WindowTest, SkipTaskbarBeforeAndAfterMapping) {
