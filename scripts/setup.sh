@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build g++ pkg-config ccache clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     nlohmann-json3-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data
-    libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev
+    libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-randr0-dev
     libdeflate-dev
     # the recorder: encoders and muxer, colour conversion, blending, sound
     libavformat-dev libavcodec-dev libavutil-dev libyuv-dev libpixman-1-dev libpulse-dev
@@ -18,7 +18,7 @@ packages=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a real X session for the end-to-end tests
-    xvfb xauth openbox trayer xdotool xclip x11-utils x11-xserver-utils wmctrl dbus-daemon
+    xvfb xauth openbox xfwm4 trayer xdotool xclip x11-utils x11-xserver-utils wmctrl dbus-daemon
     # compositing managers: one that claims the compositor selection, one that does not
     picom xcompmgr
     # a private sound server and the tools that check what the recorder wrote
