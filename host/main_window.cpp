@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 #include <charconv>
 #include <utility>
+
+#include "host/linux/x11_desktop_span.h"
 
 namespace pictavo {
 namespace {
@@ -133,9 +136,14 @@ void MainWindow::enterOverlay() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::NoDropShadowWindowHint);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        setGeometry(screen->geometry());
+        setGeometry(screen->virtualGeometry());
     }
-    setWindowState(windowState() | Qt::WindowFullScreen);
+    // Full screen covers one monitor; on several it must span them all, or be left out where
+    // the window manager cannot span it (a frameless window there keeps its place and size).
+    spanning_ = QGuiApplication::screens().size() > 1 && X11DesktopSpan::request(*this);
+    if (QGuiApplication::screens().size() <= 1 || spanning_) {
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
     if (wasVisible) {
         show();
         raise();
@@ -143,7 +151,21 @@ void MainWindow::enterOverlay() {
     }
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (overlayMode_ && spanning_) {
+        // Window managers take the span as a message about a window they manage, so it is
+        // asked again once the window is mapped.
+        QTimer::singleShot(0, this, [this] {
+            if (overlayMode_ && spanning_ && isVisible()) {
+                X11DesktopSpan::request(*this);
+            }
+        });
+    }
+}
+
 void MainWindow::leaveOverlay() {
+    spanning_ = false;
     const bool wasVisible = isVisible();
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     if (savedFlags_) {

@@ -10,7 +10,7 @@
 namespace pictavo {
 
 // The program's one window. Besides what the window facility does with it, it has an overlay
-// mode (borderless, above everything, covering the primary screen) for captures, and keeps the
+// mode (borderless, above everything, covering every monitor) for captures, and keeps the
 // capture shortcut to show in the tray menu.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -32,11 +32,16 @@ public:
     static std::optional<QKeySequence> keySequence(const std::string& key,
                                                    const std::vector<std::string>& modifiers);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void enterOverlay();
     void leaveOverlay();
 
     bool overlayMode_ = false;
+    // The overlay covers several monitors as one full-screen window.
+    bool spanning_ = false;
     std::optional<Qt::WindowFlags> savedFlags_;
     std::optional<QRect> savedGeometry_;
     std::optional<QKeySequence> trayShortcut_;

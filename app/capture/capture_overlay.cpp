@@ -115,6 +115,11 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
     if (phase_ == Phase::annotating && selection_) {
         ScrimPainter::paintHandles(painter, *selection_);
     }
+    // What no monitor shows is not part of the screen: black, as a monitor's edge is.
+    const QRegion nowhere = inputs_.monitors.uncovered(rect()).intersected(exposed);
+    for (const QRect& band : nowhere) {
+        painter.fillRect(band, Qt::black);
+    }
     if (!shownSelection) {
         paintHint(painter);
     }
@@ -176,16 +181,22 @@ QString CaptureOverlay::hintText() const {
 
 CaptureOverlay::HintLayout CaptureOverlay::hintLayout() const {
     const QSizeF text = QFontMetricsF(hintFont(font())).size(Qt::TextSingleLine, hintText());
+    const QRectF monitor = inputs_.monitors.monitorAt(
+        inputs_.pointer.value_or(QRectF(rect()).center()), QRectF(rect()));
+    const auto centredAt = [&monitor](double pillWidth) {
+        return QPointF(monitor.left() + (monitor.width() - pillWidth) / 2,
+                       monitor.top() + kHintTop);
+    };
     if (!fullScreenButton_) {
         const QRectF pill(QPointF(0, 0), text.grownBy(kHintPadding));
-        const QPointF at((width() - pill.width()) / 2, kHintTop);
+        const QPointF at = centredAt(pill.width());
         return {pill.translated(at), pill.marginsRemoved(kHintPadding).translated(at), {}};
     }
     const QSizeF button = fullScreenButton_->sizeHint();
     const double inner = std::max(text.height(), button.height());
     const QSizeF pill =
         QSizeF(text.width() + kHintButtonGap + button.width(), inner).grownBy(kRecordHintPadding);
-    const QPointF at((width() - pill.width()) / 2, kHintTop);
+    const QPointF at = centredAt(pill.width());
     const QPointF content = at + QPointF(kRecordHintPadding.left(), kRecordHintPadding.top());
     return {QRectF(at, pill), QRectF(content, QSizeF(text.width(), inner)),
             QRectF(content + QPointF(text.width() + kHintButtonGap, (inner - button.height()) / 2),

@@ -10,6 +10,7 @@
 #include "app/annotation/annotation_editor.h"
 #include "app/capture/capture_export.h"
 #include "app/capture/inline_text_field.h"
+#include "app/capture/monitor_layout.h"
 #include "app/capture/scrim_painter.h"
 #include "app/capture/selection_geometry.h"
 #include "app/components/base/themed.h"
@@ -45,6 +46,10 @@ public:
     struct Inputs {
         QImage image;  // the frozen screen in physical pixels, stretched over the overlay
         bool downscale = false;
+        // The monitors the overlay spans, and where the pointer was as the capture began: the
+        // hint shows on that monitor.
+        MonitorLayout monitors{};
+        std::optional<QPointF> pointer{};
         std::function<void()> onClose;
         // Set for record mode: called with the area to record.
         std::function<void(QRectF)> onRecord = nullptr;

@@ -114,14 +114,14 @@ void CaptureOverlay::updateCursor(QPointF at) {
 
 void CaptureOverlay::selectPanStart(QPointF at) {
     const auto before = displayedSelection();
-    dragStart_ = at;
-    dragCurrent_ = at;
+    dragStart_ = inputs_.monitors.clamp(at);
+    dragCurrent_ = dragStart_;
     updateSelectionArea(before, displayedSelection());
 }
 
 void CaptureOverlay::selectPanUpdate(QPointF at) {
     const auto before = displayedSelection();
-    dragCurrent_ = at;
+    dragCurrent_ = inputs_.monitors.clamp(at);
     updateSelectionArea(before, displayedSelection());
 }
 

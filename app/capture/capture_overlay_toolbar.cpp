@@ -17,6 +17,7 @@ void CaptureOverlay::updateToolbar() {
         return;
     }
     AnnotationToolbar::State state = annotationToolbarState(editor_, *selection_, QSizeF(size()));
+    state.monitor = inputs_.monitors.monitorFor(*selection_, QRectF(rect()));
     state.uploading = uploading_;
     if (toolbar_) {
         toolbar_->setGeometry(rect());

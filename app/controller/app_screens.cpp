@@ -183,6 +183,8 @@ ViewScreen captureScreen(AppController& app, const PictavoPalette& palette) {
     CaptureOverlay::Inputs inputs{
         .image = *image,
         .downscale = app.settings().downscaleHiDpi(),
+        .monitors = MonitorLayout::ofDesktop(),
+        .pointer = MonitorLayout::pointerOnDesktop(),
         .onClose = [&app] { runDetached(app.capture().closeCapture()); },
         .onRecord = nullptr,
         .recordingSettings = app.settings().recording(),

@@ -221,10 +221,12 @@ void AnnotationToolbar::refreshPanel(const State& previous) {
 
 void AnnotationToolbar::updatePlacement() {
     setGeometry(QRect(QPoint(0, 0), state_.screenSize.toSize()));
-    const BarPlacement bar = placeBar(state_.selection, state_.screenSize, state_.liveMode);
+    const QRectF monitor = state_.monitor.isEmpty() ? QRectF(QPointF(0, 0), state_.screenSize)
+                                                    : state_.monitor;
+    const BarPlacement bar = placeBar(state_.selection, monitor, state_.liveMode);
     bar_->setGeometry(bar.rect.toRect());
     if (panel_) {
-        panel_->move(placePanel(bar, state_.openPanel, state_.screenSize).toPoint());
+        panel_->move(placePanel(bar, state_.openPanel, monitor).toPoint());
         panel_->raise();
     }
     // Only the bar and the panel take the pointer; elsewhere it reaches the widget below.

@@ -34,6 +34,9 @@ public:
         // The area the bar is placed beside, in the layer's (the screen's) coordinates.
         QRectF selection;
         QSizeF screenSize;
+        // The monitor the bar and its panels stay on, in the same coordinates; empty for the
+        // whole layer.
+        QRectF monitor;
         // None is the move tool (the pointer in live mode).
         std::optional<AnnotationTool> activeTool;
         // The last of pen, highlighter and shape: decides the Draw button's icon.
@@ -111,12 +114,12 @@ public:
     static ToolbarPanel togglePanel(ToolbarPanel open, ToolbarPanel panel);
     // Right of the selection when it fits, else left of it, else inside along its right edge; the
     // top follows the selection's top within the screen.
-    static BarPlacement placeBar(const QRectF& selection, const QSizeF& screen, bool liveMode);
+    static BarPlacement placeBar(const QRectF& selection, const QRectF& monitor, bool liveMode);
     // The size a panel is placed by (its drawn size may differ by a few pixels).
     static QSizeF panelPlacementSize(ToolbarPanel panel);
     // The top-left corner of `panel` beside `bar`: level with its button unless the screen edge is
     // in the way, on the bar's preferred side when it fits.
-    static QPointF placePanel(const BarPlacement& bar, ToolbarPanel panel, const QSizeF& screen);
+    static QPointF placePanel(const BarPlacement& bar, ToolbarPanel panel, const QRectF& monitor);
 
     AnnotationToolbar(const PictavoPalette& palette, Actions actions, State state,
                       QWidget* parent = nullptr);

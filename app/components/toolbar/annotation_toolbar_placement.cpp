@@ -14,9 +14,10 @@ bool separatorBefore(Entry entry) {
     return entry == Entry::undo || entry == Entry::copy;
 }
 
-double clampTop(double top, double height, double screenHeight) {
+double clampTop(double top, double height, const QRectF& monitor) {
     constexpr double margin = AnnotationToolbar::kMargin;
-    return std::clamp(top, margin, std::max(margin, screenHeight - height - margin));
+    const double highest = monitor.top() + margin;
+    return std::clamp(top, highest, std::max(highest, monitor.bottom() - height - margin));
 }
 
 Entry panelEntry(ToolbarPanel panel) {
@@ -73,20 +74,20 @@ ToolbarPanel AnnotationToolbar::togglePanel(ToolbarPanel open, ToolbarPanel pane
 }
 
 AnnotationToolbar::BarPlacement AnnotationToolbar::placeBar(const QRectF& selection,
-                                                            const QSizeF& screen, bool liveMode) {
+                                                            const QRectF& monitor, bool liveMode) {
     BarPlacement placement;
     double left = 0;
-    if (selection.right() + kGap + kBarWidth + kMargin <= screen.width()) {
+    if (selection.right() + kGap + kBarWidth + kMargin <= monitor.right()) {
         left = selection.right() + kGap;
-    } else if (selection.left() - kGap - kBarWidth >= kMargin) {
+    } else if (selection.left() - kGap - kBarWidth >= monitor.left() + kMargin) {
         left = selection.left() - kGap - kBarWidth;
         placement.panelsPreferRight = false;
     } else {
-        left = selection.right() - kBarWidth - kMargin;
+        // Inside along the selection's right edge, or its part on this monitor.
+        left = std::min(selection.right(), monitor.right()) - kBarWidth - kMargin;
     }
     const double height = barHeight(liveMode);
-    placement.rect =
-        QRectF(left, clampTop(selection.top(), height, screen.height()), kBarWidth, height);
+    placement.rect = QRectF(left, clampTop(selection.top(), height, monitor), kBarWidth, height);
     return placement;
 }
 
@@ -105,19 +106,19 @@ QSizeF AnnotationToolbar::panelPlacementSize(ToolbarPanel panel) {
 }
 
 QPointF AnnotationToolbar::placePanel(const BarPlacement& bar, ToolbarPanel panel,
-                                      const QSizeF& screen) {
+                                      const QRectF& monitor) {
     const QSizeF size = panelPlacementSize(panel);
     const double barLeft = bar.rect.left();
     const double right = barLeft + kBarWidth + kMargin;
     const double left = barLeft - kMargin - size.width();
     double x = 0;
     if (bar.panelsPreferRight) {
-        x = right + size.width() > screen.width() - kMargin ? left : right;
+        x = right + size.width() > monitor.right() - kMargin ? left : right;
     } else {
-        x = left >= kMargin ? left : right;
+        x = left >= monitor.left() + kMargin ? left : right;
     }
     const double top = bar.rect.top() + rowTop(panelEntry(panel), false) - kBarPadding;
-    return QPointF(x, clampTop(top, size.height(), screen.height()));
+    return QPointF(x, clampTop(top, size.height(), monitor));
 }
 
 }  // namespace pictavo

@@ -30,7 +30,10 @@ using look_test::colorDistance;
 using look_test::grabImage;
 using look_test::snapshot;
 
-const QSizeF kScreen(1440, 900);
+const QRectF kScreen(0, 0, 1440, 900);
+// The right-hand monitor of a desktop whose left one (0, 56, 1280 x 1024) sits lower.
+const QRectF kRightMonitor(1280, 0, 1920, 1080);
+const QRectF kLeftMonitor(0, 56, 1280, 1024);
 
 // --- Placement -----------------------------------------------------------------------------------
 
@@ -56,7 +59,7 @@ TEST(AnnotationToolbarPlacement, BarGoesRightThenLeftThenInside) {
     struct Case {
         const char* name;
         QRectF selection;
-        QSizeF screen;
+        QRectF screen;
         bool live;
         QPointF topLeft;
         bool preferRight;
@@ -70,7 +73,15 @@ TEST(AnnotationToolbarPlacement, BarGoesRightThenLeftThenInside) {
         {"full screen", {0, 0, 1440, 900}, kScreen, false, {1384, 8}, true},
         {"low selection is lifted", {100, 800, 200, 50}, kScreen, false, {310, 360}, true},
         {"live bar is shorter", {100, 800, 200, 50}, kScreen, true, {310, 525}, true},
-        {"screen shorter than the bar", {100, 300, 200, 50}, {800, 500}, false, {310, 8}, true},
+        {"screen shorter than the bar", {100, 300, 200, 50}, {0, 0, 800, 500}, false, {310, 8}, true},
+        {"room on the right of a second monitor", {1400, 100, 300, 200}, kRightMonitor, false,
+         {1710, 100}, true},
+        {"the next monitor is no room", {900, 300, 340, 200}, kLeftMonitor, false, {842, 300},
+         false},
+        {"a lower monitor's top is the limit", {100, 20, 200, 100}, kLeftMonitor, false,
+         {310, 64}, true},
+        {"a selection across monitors goes inside this one's edge", {0, 300, 1500, 200},
+         kLeftMonitor, false, {1224, 300}, true},
     };
     for (const Case& c : cases) {
         const auto bar = AnnotationToolbar::placeBar(c.selection, c.screen, c.live);
@@ -92,7 +103,7 @@ TEST(AnnotationToolbarPlacement, PanelsBesideTheBarLevelWithTheirButton) {
     struct Case {
         const char* name;
         QRectF selection;
-        QSizeF screen;
+        QRectF screen;
         bool live;
         ToolbarPanel panel;
         QPointF topLeft;
@@ -124,10 +135,22 @@ TEST(AnnotationToolbarPlacement, PanelsBesideTheBarLevelWithTheirButton) {
          {64, 290}},
         {"clamped at the bottom",
          {100, 400, 200, 50},
-         {1440, 600},
+         {0, 0, 1440, 600},
          true,
          ToolbarPanel::draw,
          {366, 292}},
+        {"at a second monitor's right edge the panel goes left",
+         {2000, 100, 1134, 300},
+         kRightMonitor,
+         false,
+         ToolbarPanel::color,
+         {2938, 290}},
+        {"clamped at a lower monitor's bottom",
+         {100, 900, 200, 50},
+         kLeftMonitor,
+         true,
+         ToolbarPanel::draw,
+         {366, 772}},
     };
     for (const Case& c : cases) {
         const auto bar = AnnotationToolbar::placeBar(c.selection, c.screen, c.live);
@@ -141,7 +164,7 @@ TEST(AnnotationToolbarPlacement, PanelsBesideTheBarLevelWithTheirButton) {
 class Owner {
 public:
     explicit Owner(State initial) : state(std::move(initial)) {
-        window.resize(kScreen.toSize());
+        window.resize(kScreen.size().toSize());
         below = new QWidget(&window);
         below->setGeometry(window.rect());
         below->installEventFilter(&pressCounter);
@@ -242,7 +265,7 @@ public:
 State captureState() {
     State s;
     s.selection = QRectF(100, 100, 400, 300);
-    s.screenSize = kScreen;
+    s.screenSize = kScreen.size();
     return s;
 }
 
@@ -378,7 +401,7 @@ TEST_F(AnnotationToolbarTest, ClicksOutsideTheBarAndPanelReachTheWidgetBelow) {
     EXPECT_EQ(QRectF(owner.toolbar->barRect()), bar.rect);
     EXPECT_EQ(owner.toolbar->panelRect().topLeft(),
               AnnotationToolbar::placePanel(bar, ToolbarPanel::color, kScreen).toPoint());
-    EXPECT_EQ(owner.toolbar->geometry(), QRect(QPoint(0, 0), kScreen.toSize()));
+    EXPECT_EQ(owner.toolbar->geometry(), QRect(QPoint(0, 0), kScreen.size().toSize()));
 
     QWindow* window = owner.window.windowHandle();
     ASSERT_NE(window, nullptr);
