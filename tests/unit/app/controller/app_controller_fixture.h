@@ -58,7 +58,7 @@ private:
 };
 
 inline const std::string kTrayIcon = "tray.setIcon :/assets/images/tray_icon_template.png template";
-inline const std::string kTrayMenu = "tray.setContextMenu capture,sign_in,options,about,exit";
+inline const std::string kTrayMenu = "tray.setContextMenu capture,sign_in,options,help,about,exit";
 inline const Log kOpenHome = {"window.setSize 480x460", "window.center",
                               "window.setSkipTaskbar false", "window.show", "window.focus"};
 
