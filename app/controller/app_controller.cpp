@@ -11,6 +11,11 @@ using namespace std::chrono_literals;
 AppController::AppController(Dependencies dependencies)
     : deps_(dependencies),
       snackBar_(dependencies.facilities.scheduler, viewHost_.widget()),
+      captureFileDialogs_(dependencies.facilities.fileDialogs,
+                          [this] {
+                              return state_.settings.saveDirectory().value_or(
+                                  deps_.facilities.directories.picturesDirectory());
+                          }),
       capture_(*this),
       recording_(*this),
       shortcut_(*this),

@@ -10,6 +10,7 @@
 #include "app/controller/dialogs.h"
 #include "app/controller/instance_commands.h"
 #include "app/controller/recording_flow.h"
+#include "app/controller/save_folder_dialogs.h"
 #include "app/controller/shortcut_registration.h"
 #include "app/controller/theme_mode_notifier.h"
 #include "app/controller/view_host.h"
@@ -107,6 +108,8 @@ public:
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }
     const Dependencies& dependencies() const { return deps_; }
+    // The file dialogs a capture saves through.
+    FileDialogFacility& captureFileDialogs() { return captureFileDialogs_; }
     Task<void> showWindow();
     Task<void> hideWindow();
     // Shows the current values: a new screen when the view changed, else the shown one refreshed.
@@ -127,6 +130,7 @@ private:
     AppSettings storedSettings_;
     ViewHost viewHost_;
     SnackBar snackBar_;
+    SaveFolderDialogs captureFileDialogs_;
     CaptureFlow capture_;
     RecordingFlow recording_;
     ShortcutRegistration shortcut_;

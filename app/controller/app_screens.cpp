@@ -199,7 +199,7 @@ ViewScreen captureScreen(AppController& app, const PictavoPalette& palette) {
     CaptureOverlay::Outputs outputs{
         .clipboard = deps.clipboardService,
         .upload = deps.uploadService,
-        .fileDialogs = deps.facilities.fileDialogs,
+        .fileDialogs = app.captureFileDialogs(),
         .showMessage = [&app](const std::string& message) { app.showMessage(message); },
     };
     auto overlay = std::make_unique<CaptureOverlay>(palette, std::move(inputs), std::move(outputs));
