@@ -78,7 +78,14 @@ public:
     // With a recorder the full settings screen, which alone reaches the theme and the recording
     // options; without one the small preferences window.
     View settingsView() const { return recorderAvailable() ? View::settings : View::preferences; }
+    // Back to home through the same window step as start-up, at home's size and centred again:
+    // the settings windows are smaller or larger than home.
     void leaveSettings();
+    void leavePreferences();
+    // The shortcut recorder over the current view. The program's own shortcuts are let go while
+    // it listens, so that the combination in use now can be recorded too, and held again when it
+    // closes; a window too small for the dialog grows while it is open.
+    Task<std::optional<RecordedHotKey>> recordHotKey();
     Task<void> saveSettings(AppSettings next);
     Task<void> renameProfile(std::string name);
     // Shows `next` at once and writes it. When it cannot be written the settings really stored

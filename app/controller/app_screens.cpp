@@ -44,7 +44,7 @@ auto save(AppController& app) {
 }
 
 auto recordHotKey(AppController& app) {
-    return [&app] { return app.dependencies().dialogs.recordHotKey(); };
+    return [&app] { return app.recordHotKey(); };
 }
 
 // Read as the screen is built, so it shows what the desktop's own startup settings left.
@@ -106,7 +106,7 @@ ViewScreen preferencesScreen(AppController& app, const PictavoPalette& palette) 
     auto screen = std::make_unique<PreferencesScreen>(
         palette, app.settings(),
         PreferencesScreen::Actions{.onSave = save(app),
-                                   .onBack = backHome(app),
+                                   .onBack = [&app] { app.leavePreferences(); },
                                    .recordHotKey = recordHotKey(app),
                                    .startAtLogin = startAtLogin(app)});
     PreferencesScreen* const preferences = screen.get();
