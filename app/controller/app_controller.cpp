@@ -11,6 +11,11 @@ using namespace std::chrono_literals;
 AppController::AppController(Dependencies dependencies)
     : deps_(dependencies),
       snackBar_(dependencies.facilities.scheduler, viewHost_.widget()),
+      captureFileDialogs_(dependencies.facilities.fileDialogs,
+                          [this] {
+                              return state_.settings.saveDirectory().value_or(
+                                  deps_.facilities.directories.picturesDirectory());
+                          }),
       capture_(*this),
       recording_(*this),
       shortcut_(*this),
@@ -184,7 +189,42 @@ void AppController::openSettings() {
 void AppController::leaveSettings() {
     // Undoes a theme preview; after "Save" the saved theme is already the current one.
     applyTheme(state_.settings.themeMode());
-    switchTo(View::home);
+    runDetached(openWindow(View::home));
+}
+
+void AppController::leavePreferences() {
+    runDetached(openWindow(View::home));
+}
+
+Task<std::optional<RecordedHotKey>> AppController::recordHotKey() {
+    const AliveGuard::Watch alive = alive_.watch();
+    const View openedOn = state_.view;
+    const std::optional<WindowSize> usual = windowSizeFor(openedOn);
+    const std::optional<WindowSize> grown = usual ? roomForHotKeyRecorder(*usual) : std::nullopt;
+    WindowFacility& window = deps_.facilities.window;
+    co_await deps_.facilities.shortcuts.unregisterAll();
+    if (!alive) {
+        co_return std::nullopt;
+    }
+    if (grown) {
+        co_await window.setSize(*grown);
+        if (!alive) {
+            co_return std::nullopt;
+        }
+    }
+    std::optional<RecordedHotKey> recorded = co_await deps_.dialogs.recordHotKey();
+    if (!alive) {
+        co_return recorded;
+    }
+    // A capture that dismissed the dialog owns the window now.
+    if (grown && state_.view == openedOn && !state_.busy) {
+        co_await window.setSize(*usual);
+        if (!alive) {
+            co_return recorded;
+        }
+    }
+    co_await shortcut_.registerHotKey();
+    co_return recorded;
 }
 
 Task<void> AppController::minimizeToTray() {

@@ -10,6 +10,7 @@
 #include "app/controller/dialogs.h"
 #include "app/controller/instance_commands.h"
 #include "app/controller/recording_flow.h"
+#include "app/controller/save_folder_dialogs.h"
 #include "app/controller/shortcut_registration.h"
 #include "app/controller/theme_mode_notifier.h"
 #include "app/controller/view_host.h"
@@ -77,7 +78,14 @@ public:
     // With a recorder the full settings screen, which alone reaches the theme and the recording
     // options; without one the small preferences window.
     View settingsView() const { return recorderAvailable() ? View::settings : View::preferences; }
+    // Back to home through the same window step as start-up, at home's size and centred again:
+    // the settings windows are smaller or larger than home.
     void leaveSettings();
+    void leavePreferences();
+    // The shortcut recorder over the current view. The program's own shortcuts are let go while
+    // it listens, so that the combination in use now can be recorded too, and held again when it
+    // closes; a window too small for the dialog grows while it is open.
+    Task<std::optional<RecordedHotKey>> recordHotKey();
     Task<void> saveSettings(AppSettings next);
     Task<void> renameProfile(std::string name);
     // Shows `next` at once and writes it. When it cannot be written the settings really stored
@@ -107,6 +115,8 @@ public:
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }
     const Dependencies& dependencies() const { return deps_; }
+    // The file dialogs a capture saves through.
+    FileDialogFacility& captureFileDialogs() { return captureFileDialogs_; }
     Task<void> showWindow();
     Task<void> hideWindow();
     // Shows the current values: a new screen when the view changed, else the shown one refreshed.
@@ -127,6 +137,7 @@ private:
     AppSettings storedSettings_;
     ViewHost viewHost_;
     SnackBar snackBar_;
+    SaveFolderDialogs captureFileDialogs_;
     CaptureFlow capture_;
     RecordingFlow recording_;
     ShortcutRegistration shortcut_;

@@ -44,7 +44,7 @@ auto save(AppController& app) {
 }
 
 auto recordHotKey(AppController& app) {
-    return [&app] { return app.dependencies().dialogs.recordHotKey(); };
+    return [&app] { return app.recordHotKey(); };
 }
 
 // Read as the screen is built, so it shows what the desktop's own startup settings left.
@@ -106,7 +106,7 @@ ViewScreen preferencesScreen(AppController& app, const PictavoPalette& palette) 
     auto screen = std::make_unique<PreferencesScreen>(
         palette, app.settings(),
         PreferencesScreen::Actions{.onSave = save(app),
-                                   .onBack = backHome(app),
+                                   .onBack = [&app] { app.leavePreferences(); },
                                    .recordHotKey = recordHotKey(app),
                                    .startAtLogin = startAtLogin(app)});
     PreferencesScreen* const preferences = screen.get();
@@ -201,7 +201,7 @@ ViewScreen captureScreen(AppController& app, const PictavoPalette& palette) {
     CaptureOverlay::Outputs outputs{
         .clipboard = deps.clipboardService,
         .upload = deps.uploadService,
-        .fileDialogs = deps.facilities.fileDialogs,
+        .fileDialogs = app.captureFileDialogs(),
         .showMessage = [&app](const std::string& message) { app.showMessage(message); },
     };
     auto overlay = std::make_unique<CaptureOverlay>(palette, std::move(inputs), std::move(outputs));

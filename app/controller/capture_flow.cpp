@@ -70,6 +70,8 @@ Task<void> CaptureFlow::captureRegion(bool overlay, bool record) {
     if (!alive || !allowed) {
         co_return;
     }
+    // An open dialog would stay above the capture, in the window it covers.
+    app_.dependencies().dialogs.dismissAll();
     co_await hideForGrab();
     if (!alive) {
         co_return;

@@ -27,6 +27,9 @@ public:
     virtual Task<void> recordingFailed(std::string message) = 0;
     // "Add text" over a running recording: the text typed, or none when cancelled.
     virtual Task<std::optional<std::string>> askAnnotationText() = 0;
+    // Closes every open dialog as its cancel would, so that a capture is not hidden behind one;
+    // each waiting caller gets its cancelled answer.
+    virtual void dismissAll() = 0;
 };
 
 }  // namespace pictavo

@@ -114,4 +114,14 @@ Task<std::optional<std::string>> QtDialogs::askAnnotationText() {
     co_return text;
 }
 
+void QtDialogs::dismissAll() {
+    if (!window_) {
+        return;
+    }
+    const auto open = window_->findChildren<AlertDialog*>(Qt::FindDirectChildrenOnly);
+    for (AlertDialog* dialog : open) {
+        dialog->finish(std::nullopt);
+    }
+}
+
 }  // namespace pictavo

@@ -24,6 +24,7 @@ public:
     Task<std::optional<std::string>> askName(std::string current) override;
     Task<void> recordingFailed(std::string message) override;
     Task<std::optional<std::string>> askAnnotationText() override;
+    void dismissAll() override;
 
 private:
     QPointer<QWidget> window_;

@@ -14,7 +14,12 @@ Task<bool> ShortcutRegistration::registerHotKey() {
     if (!alive) {
         co_return false;
     }
-    std::vector<std::string> failed;
+    Failures failed;
+    // A key without a key code here can never be registered, whoever holds what.
+    const auto fail = [&failed, &shortcuts](PhysicalKey key, std::string label) {
+        (shortcuts.canRegister(key) ? failed.taken : failed.missing).push_back(label);
+        failed.all.push_back(std::move(label));
+    };
     bool captureRegistered = true;
     const std::optional<HotKey> hot = resolveHotKey(app_.settings());
     if (hot) {
@@ -26,7 +31,7 @@ Task<bool> ShortcutRegistration::registerHotKey() {
         }
         if (!registered) {
             captureRegistered = false;
-            failed.push_back(formatHotKey(hot->key, hot->modifiers));
+            fail(hot->key, formatHotKey(hot->key, hot->modifiers));
         }
     }
     co_await app_.dependencies().trayService.setShortcutHint(hot);
@@ -43,16 +48,16 @@ Task<bool> ShortcutRegistration::registerHotKey() {
                 co_return false;
             }
             if (!registered) {
-                failed.push_back(
-                    formatHotKey(shortcut.binding.key(), shortcut.binding.modifiers()));
+                fail(shortcut.binding.key(),
+                     formatHotKey(shortcut.binding.key(), shortcut.binding.modifiers()));
             }
         }
     }
     // The home screen's warning is about the capture shortcut; the dialog names every one.
     registered_ = captureRegistered;
-    unavailable_ = std::move(failed);
+    failures_ = std::move(failed);
     app_.update();
-    co_return unavailable_.empty();
+    co_return failures_.all.empty();
 }
 
 std::vector<ShortcutRegistration::RecordingShortcut> ShortcutRegistration::recordingShortcuts(
@@ -80,7 +85,7 @@ Task<void> ShortcutRegistration::warnHotKeyUnavailable() {
         }
     }
     const std::optional<bool> change = co_await app_.dependencies().dialogs.shortcutUnavailable(
-        hotKeyUnavailableMessage(unavailable_));
+        hotKeyUnavailableMessage(failures_.taken, failures_.missing));
     if (alive && change.value_or(false)) {
         co_await app_.openWindow(app_.settingsView());
     }

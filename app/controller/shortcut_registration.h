@@ -32,7 +32,7 @@ public:
     // Whether the capture shortcut was registered last time, which the home screen shows.
     bool registered() const { return registered_; }
     // The labels of the shortcuts that could not be registered.
-    const std::vector<std::string>& unavailable() const { return unavailable_; }
+    const std::vector<std::string>& unavailable() const { return failures_.all; }
 
 private:
     struct RecordingShortcut {
@@ -42,9 +42,16 @@ private:
     // The recording shortcuts that are set, in a fixed order.
     std::vector<RecordingShortcut> recordingShortcuts(const RecordingSettings& settings) const;
 
+    // The labels of the shortcuts that failed: all of them in order, and split by why.
+    struct Failures {
+        std::vector<std::string> all;
+        std::vector<std::string> taken;
+        std::vector<std::string> missing;
+    };
+
     AppController& app_;
     bool registered_ = true;
-    std::vector<std::string> unavailable_;
+    Failures failures_;
     AliveGuard alive_;
 };
 

@@ -31,4 +31,18 @@ constexpr std::optional<WindowSize> windowSizeFor(View view) {
     return std::nullopt;
 }
 
+// The room the shortcut recorder dialog needs, with a two-line message under its prompt.
+inline constexpr WindowSize kHotKeyRecorderRoom{460, 380};
+
+// The size a window of `usual` size takes while the shortcut recorder is open over it; none
+// when it holds the dialog as it is.
+constexpr std::optional<WindowSize> roomForHotKeyRecorder(WindowSize usual) {
+    if (usual.width >= kHotKeyRecorderRoom.width && usual.height >= kHotKeyRecorderRoom.height) {
+        return std::nullopt;
+    }
+    return WindowSize{
+        usual.width > kHotKeyRecorderRoom.width ? usual.width : kHotKeyRecorderRoom.width,
+        usual.height > kHotKeyRecorderRoom.height ? usual.height : kHotKeyRecorderRoom.height};
+}
+
 }  // namespace pictavo

@@ -51,8 +51,8 @@ TrayService::TrayService(TrayFacility& tray, const MethodChannel& hostChannel)
 std::vector<TrayMenuItem> TrayService::menuItems(bool withRecording, TrayRecordingState state) {
     std::vector<TrayMenuItem> items = {
         {kCaptureItem, "Take screenshot"}, {"sign_in", "Sign In\u2026"},
-        {"options", "Preferences\u2026"},  {"about", "About Pictavo\u2026"},
-        {"exit", "Quit Pictavo"},
+        {"options", "Preferences\u2026"},  {kHelpItem, "Help"},
+        {"about", "About Pictavo\u2026"},  {"exit", "Quit Pictavo"},
     };
     // Recording right after the screenshot, where the desktop's users look for it; a running
     // recording takes the same place, so that stopping it is always within reach.

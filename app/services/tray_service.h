@@ -61,6 +61,8 @@ public:
 
     // The key of the "Take screenshot" item, which shows the capture shortcut.
     static constexpr const char* kCaptureItem = "capture";
+    // The only way to the help screen: the home screen does not lead there.
+    static constexpr const char* kHelpItem = "help";
     static constexpr const char* kStopRecordingItem = "stop_recording";
     // One key for "Pause recording" and "Resume recording": the action toggles.
     static constexpr const char* kTogglePauseItem = "toggle_pause";

@@ -14,6 +14,8 @@ public:
     virtual std::string temporaryDirectory() const = 0;
     // The user's videos folder (recordings go into a folder below it).
     virtual std::string videosDirectory() const = 0;
+    // The user's pictures folder, where a screenshot is saved unless the user chose a folder.
+    virtual std::string picturesDirectory() const = 0;
 };
 
 }  // namespace pictavo

@@ -1,6 +1,9 @@
 #include "host/linux/qt_file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "core/async/signal_awaiter.h"
 
@@ -24,15 +27,29 @@ QFileDialog* QtFileDialogs::openDialog() const {
     return nullptr;
 }
 
-Task<std::optional<std::string>> QtFileDialogs::saveFile(std::string suggestedName) {
+Task<std::optional<std::string>> QtFileDialogs::saveFile(std::string suggested) {
     QFileDialog* dialog = makeDialog();
     dialog->setWindowTitle(QStringLiteral("Save screenshot"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("PNG image (*.png)"));
     dialog->setDefaultSuffix(QStringLiteral("png"));
-    dialog->selectFile(QString::fromStdString(suggestedName));
+    const QFileInfo offered(QString::fromStdString(suggested));
+    dialog->setDirectory(startFolder(offered));
+    dialog->selectFile(offered.fileName());
     co_return co_await run(dialog);
+}
+
+QString QtFileDialogs::startFolder(const QFileInfo& offered) {
+    // Left to itself QFileDialog starts in the working directory, which means nothing to the
+    // user of a program started from the tray or at login.
+    QString folder = offered.filePath().contains(QLatin1Char('/'))
+                         ? offered.absolutePath()
+                         : QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    return folder;
 }
 
 Task<std::optional<std::string>> QtFileDialogs::pickFolder(std::string initial) {

@@ -5,6 +5,7 @@
 #include "core/platform/file_dialog_facility.h"
 
 class QFileDialog;
+class QFileInfo;
 
 namespace pictavo {
 
@@ -21,8 +22,9 @@ public:
     explicit QtFileDialogs(QWidget& window) : window_(window) {}
 
     // A PNG file; an existing one is replaced only after the user confirms it. A name typed
-    // without suffix gets ".png".
-    Task<std::optional<std::string>> saveFile(std::string suggestedName) override;
+    // without suffix gets ".png". It starts in the folder of a suggested path, or for a bare name
+    // in the pictures folder; in the home folder when that folder is missing.
+    Task<std::optional<std::string>> saveFile(std::string suggested) override;
     Task<std::optional<std::string>> pickFolder(std::string initial) override;
 
     // The dialog on screen now, if any (for tests).
@@ -30,6 +32,7 @@ public:
 
 private:
     QFileDialog* makeDialog();
+    static QString startFolder(const QFileInfo& offered);
     // Shows the dialog and waits for it to close; the chosen path, or none.
     static Task<std::optional<std::string>> run(QFileDialog* dialog);
 

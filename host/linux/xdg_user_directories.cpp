@@ -37,4 +37,8 @@ std::string XdgUserDirectories::videosDirectory() const {
     return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString();
 }
 
+std::string XdgUserDirectories::picturesDirectory() const {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
+}
+
 }  // namespace pictavo

@@ -18,6 +18,8 @@ public:
     std::string temporaryDirectory() const override;
     // QStandardPaths' videos location (user-dirs.dirs' XDG_VIDEOS_DIR, usually ~/Videos).
     std::string videosDirectory() const override;
+    // QStandardPaths' pictures location (user-dirs.dirs' XDG_PICTURES_DIR, usually ~/Pictures).
+    std::string picturesDirectory() const override;
 };
 
 }  // namespace pictavo

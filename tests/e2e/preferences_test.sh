@@ -2,7 +2,9 @@
 # A new user changes the capture shortcut: with a recorder present, the tray's "Preferences…"
 # opens the full settings window. A click on the capture shortcut's Record link on its first page
 # and Ctrl+Alt+K record the new shortcut into the window's draft, which stays unsaved until the
-# Save button stores it; then the new shortcut is held and the old one let go.
+# Save button stores it; then the new shortcut is held and the old one let go. While the recorder
+# listens the program lets go of its own shortcut, so that the one in use can be recorded too, and
+# Save leads back to home at home's own size.
 set -euo pipefail
 pictavo=$1
 probe=$2
@@ -35,8 +37,17 @@ RECORD_X=$((WIDTH - 72)) RECORD_Y=437
 # its shadow; the room kept above it (37 px) leaves only its top inside the bar.
 SAVE_X=$((WIDTH - 89)) SAVE_Y=42
 
-echo "e2e: a click on the capture shortcut's Record link, then Ctrl+Alt+K"
+echo "e2e: while the recorder listens, Ctrl+Shift+S is let go so it can be recorded"
 sleep 0.5
+xdotool mousemove --window "$window" $RECORD_X $RECORD_Y click 1
+wait_for 5 "$probe" try $S $CTRL_SHIFT || fail "Ctrl+Shift+S is still held while recording a shortcut"
+xdotool key Escape
+held=0
+wait_for 5 bash -c "! \"$probe\" try $S $CTRL_SHIFT" || held=1
+[ $held -eq 0 ] || fail "Ctrl+Shift+S is not held again after the recorder closed"
+[ "$(size_of "$(main_window)")" = 720x640 ] || fail "the recorder left the window $(size_of "$(main_window)")"
+
+echo "e2e: a click on the capture shortcut's Record link, then Ctrl+Alt+K"
 xdotool mousemove --window "$window" $RECORD_X $RECORD_Y click 1
 sleep 0.8
 # The modifiers stay down while K goes down and up, as a person's fingers would.
@@ -51,6 +62,9 @@ sleep 1
 ! grep -qs '"custom"' "$settings" || fail "the shortcut was saved before Save: $(cat "$settings")"
 xdotool mousemove --window "$window" $SAVE_X $SAVE_Y click 1
 wait_for 5 test -e "$settings" || fail "Save stored nothing"
+# Save leads back to home, which opens at its own size, not squeezed into the settings window's.
+home_size() { [ "$(size_of "$(main_window)")" = 480x460 ]; }
+wait_for 5 home_size || fail "home after Save is $(size_of "$(main_window)")"
 wait_for 5 grep -q '"custom"' "$settings" || fail "the shortcut was not saved: $(cat "$settings")"
 python3 - "$settings" <<'PY' || fail "settings.json does not hold Ctrl+Alt+K: $(cat "$settings")"
 import json, sys

@@ -117,7 +117,7 @@ open_menu
 pick 3
 sleep 5
 open_menu
-pick 7
+pick 8
 for _ in $(seq 100); do kill -0 "$pictavo_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pictavo_pid" 2>/dev/null && fail "Quit did not end the program"
 wait "$pictavo_pid" || fail "Quit ended with status $?"

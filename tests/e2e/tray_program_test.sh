@@ -19,9 +19,17 @@ held=0
 [ $held -eq 3 ] || fail "Ctrl+Shift+S is not held by the program (probe answered $held)"
 [ ! -e "$XDG_CONFIG_HOME/pictavo/settings.json" ] || fail "start-up wrote the settings file"
 
-echo "e2e: right click opens the menu, About Pictavo… opens the window"
+echo "e2e: right click opens the menu, Help opens the window"
 open_menu
 pick 6
+wait_for 5 window_shown || fail "Help did not show the window"
+[ "$(size_of "$(main_window)")" = 480x460 ] || fail "Help window is $(size_of "$(main_window)")"
+wmctrl -c Pictavo
+wait_for 5 window_hidden || fail "closing Help did not hide the window"
+
+echo "e2e: About Pictavo… opens the window"
+open_menu
+pick 7
 wait_for 5 window_shown || fail "About did not show the window"
 [ "$(size_of "$(main_window)")" = 480x460 ] || fail "About window is $(size_of "$(main_window)")"
 
@@ -35,7 +43,7 @@ wait_for 5 window_shown || fail "the second launch did not bring the window forw
 
 echo "e2e: Quit Pictavo ends the program with status 0"
 open_menu
-pick 7
+pick 8
 for _ in $(seq 50); do kill -0 "$pictavo_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pictavo_pid" 2>/dev/null && fail "Quit did not end the program"
 wait "$pictavo_pid" || fail "Quit ended with status $?"
@@ -49,6 +57,6 @@ start_pictavo
 wait_for 15 window_shown || fail "the conflict did not open the window"
 [ "$(size_of "$(main_window)")" = 480x460 ] || fail "conflict window is $(size_of "$(main_window)")"
 open_menu
-pick 7
+pick 8
 wait "$pictavo_pid" || fail "Quit after the conflict ended with status $?"
 echo "e2e: passed"

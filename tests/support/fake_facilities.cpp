@@ -185,7 +185,9 @@ Task<void> FakeShortcuts::unregisterAll() {
 Task<bool> FakeShortcuts::registerHotKey(HotKey hotKey, std::function<void()> onKeyDown) {
     log_.push_back("shortcuts.register " + std::to_string(hotKey.key.usage) + " " +
                    modifierList(hotKey.modifiers));
-    if (std::find(takenUsages.begin(), takenUsages.end(), hotKey.key.usage) != takenUsages.end()) {
+    // As on a real keyboard, a key without a key code cannot be held either.
+    if (!canRegister(hotKey.key) ||
+        std::find(takenUsages.begin(), takenUsages.end(), hotKey.key.usage) != takenUsages.end()) {
         co_return false;
     }
     registered.push_back(std::move(hotKey));

@@ -136,6 +136,7 @@ public:
     std::string applicationSupportDirectory() const override { return root_ + "/config/pictavo"; }
     std::string temporaryDirectory() const override { return root_ + "/tmp"; }
     std::string videosDirectory() const override { return root_ + "/Videos"; }
+    std::string picturesDirectory() const override { return root_ + "/Pictures"; }
 
 private:
     std::string root_;

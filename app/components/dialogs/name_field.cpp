@@ -1,10 +1,13 @@
 #include "app/components/dialogs/name_field.h"
 
+#include <utility>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleHints>
 
+#include "app/models/character_limit.h"
 #include "app/theme/text_styles.h"
 
 namespace pictavo {
@@ -32,7 +35,7 @@ NameField::NameField(const PictavoPalette& palette, const QString& text, QWidget
     setStyle(cursorless);
     setFrame(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    setMaxLength(kMaxLength);
+    setCharacterLimit(kMaxLength);
     setPlaceholderText(QStringLiteral("Guest"));
     setText(text);
     setTextMargins(0, 8, 0, 8);
@@ -49,6 +52,21 @@ NameField::NameField(const PictavoPalette& palette, const QString& text, QWidget
     });
     connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restartBlink(); });
     connect(this, &QLineEdit::textChanged, this, [this] { restartBlink(); });
+}
+
+void NameField::setCharacterLimit(qsizetype limit) {
+    // A new validator each time: QLineEdit checks the text again only when it is given one.
+    auto* validator = new CharacterLimitValidator(limit, this);
+    setValidator(validator);
+    delete std::exchange(limit_, validator);
+    const LimitedText cut = limitCharacters(text(), cursorPosition(), limit);
+    if (cut.text != text()) {
+        setText(cut.text);
+    }
+}
+
+qsizetype NameField::characterLimit() const {
+    return limit_->limit();
 }
 
 void NameField::paletteChanged() {

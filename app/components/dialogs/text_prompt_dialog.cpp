@@ -34,7 +34,7 @@ public:
         state->text = QString::fromStdString(prompt_.text);
         auto field = std::make_unique<NameField>(palette_, state->text);
         NameField* input = field.get();
-        input->setMaxLength(prompt_.maxLength);
+        input->setCharacterLimit(prompt_.maxLength);
         input->setPlaceholderText(prompt_.placeholder);
         QObject::connect(input, &QLineEdit::textChanged,
                          [state](const QString& text) { state->text = text; });

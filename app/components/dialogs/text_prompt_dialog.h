@@ -18,6 +18,7 @@ struct TextPrompt {
     std::string text;
     QString placeholder;
     QString confirmLabel;
+    // In characters as the user counts them (an emoji is one).
     int maxLength = 32767;
     // False over a recording: the window is see-through there, and a dimmed desktop would end
     // up in the video.

@@ -12,6 +12,7 @@
 #include "core/async/block_on.h"
 #include "core/util/malloc_ptr.h"
 #include "host/main_window.h"
+#include "support/scoped_env.h"
 #include "tests/unit/host/x11_test_support.h"
 
 namespace pictavo {
@@ -72,6 +73,49 @@ TEST_F(QtFileDialogsTest, CancelledDialogsGiveNothing) {
         EXPECT_EQ(blockOn(std::move(task)), std::nullopt);
         EXPECT_TRUE(waitUntil([this] { return dialogs_.openDialog() == nullptr; }));
     }
+}
+
+// A program started from the tray or at login has a working directory that means nothing to the
+// user; the save dialog never starts there.
+TEST_F(QtFileDialogsTest, SaveStartsInTheSuggestedFolderOrThePicturesFolder) {
+    const QString root = folder_.path();
+    testing::ScopedEnv home("HOME", root.toStdString());
+    // No user-dirs.dirs here: the pictures folder is ~/Pictures.
+    testing::ScopedEnv config("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toStdString());
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("Pictures")));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("Shots")));
+    ASSERT_NE(QDir::currentPath(), root);
+    struct Case {
+        const char* name;
+        QString suggested;
+        QString startsIn;
+    };
+    const std::vector<Case> cases = {
+        {"a bare name", QStringLiteral("pictavo_1.png"), root + QStringLiteral("/Pictures")},
+        {"a path", root + QStringLiteral("/Shots/pictavo_1.png"), root + QStringLiteral("/Shots")},
+        {"a path into a missing folder", root + QStringLiteral("/Gone/pictavo_1.png"), root},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Task<std::optional<std::string>> task = dialogs_.saveFile(c.suggested.toStdString());
+        QFileDialog* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath(), c.startsIn);
+        ASSERT_EQ(dialog->selectedFiles().size(), 1);
+        EXPECT_EQ(dialog->selectedFiles().front(), c.startsIn + QStringLiteral("/pictavo_1.png"));
+        dialog->reject();
+        EXPECT_EQ(blockOn(std::move(task)), std::nullopt);
+        EXPECT_TRUE(waitUntil([this] { return dialogs_.openDialog() == nullptr; }));
+    }
+
+    // Without a pictures folder, home.
+    ASSERT_TRUE(QDir(root + QStringLiteral("/Pictures")).removeRecursively());
+    Task<std::optional<std::string>> task = dialogs_.saveFile("pictavo_2.png");
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), root);
+    dialog->reject();
+    EXPECT_EQ(blockOn(std::move(task)), std::nullopt);
 }
 
 TEST_F(QtFileDialogsTest, FolderPickerStartsAtTheGivenFolder) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -69,6 +71,24 @@ TEST(XdgUserDirectories, VideosIsQtsMoviesLocation) {
     EXPECT_EQ(directories.videosDirectory(),
               QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString());
     EXPECT_FALSE(directories.videosDirectory().empty());
+}
+
+// The user's own name for the folder counts, as the desktop's file manager shows it.
+TEST(XdgUserDirectories, PicturesFollowTheUserDirsFile) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString home = temp.path();
+    ScopedEnv homeEnv("HOME", home.toStdString());
+    ScopedEnv xdg("XDG_CONFIG_HOME", (home + "/cfg").toStdString());
+    const XdgUserDirectories directories;
+    EXPECT_EQ(directories.picturesDirectory(), (home + "/Pictures").toStdString());
+
+    ASSERT_TRUE(QDir(home).mkpath("cfg"));
+    QFile dirs(home + "/cfg/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    dirs.close();
+    EXPECT_EQ(directories.picturesDirectory(), (home + "/Bilder").toStdString());
 }
 
 TEST(XdgUserDirectories, SettingsLandInXdgConfigHome) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <coroutine>
+#include <utility>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,20 +27,26 @@ public:
 
     Task<std::optional<bool>> shortcutUnavailable(std::string body) override {
         log_.push_back("dialog.shortcutUnavailable " + body);
-        co_return answer;
+        StayOpen open{*this, "shortcutUnavailable"};
+        const bool dismissed = co_await open;
+        co_return dismissed ? std::nullopt : answer;
     }
     Task<void> signInComingSoon() override {
         log_.push_back("dialog.signInComingSoon");
-        co_return;
+        StayOpen open{*this, "signInComingSoon"};
+        co_await open;
     }
     Task<std::optional<RecordedHotKey>> recordHotKey() override {
         log_.push_back("dialog.recordHotKey");
-        co_return recorded;
+        StayOpen open{*this, "recordHotKey"};
+        const bool dismissed = co_await open;
+        co_return dismissed ? std::nullopt : recorded;
     }
-
     Task<std::optional<std::string>> askName(std::string current) override {
         log_.push_back("dialog.askName " + current);
-        co_return name;
+        StayOpen open{*this, "askName"};
+        const bool dismissed = co_await open;
+        co_return dismissed ? std::nullopt : name;
     }
     Task<void> recordingFailed(std::string message) override {
         log_.push_back("dialog.recordingFailed " + message);
@@ -47,18 +56,43 @@ public:
         log_.push_back("dialog.askAnnotationText");
         co_return annotationText;
     }
+    // Every dialog held open is answered as cancelled, in the order they opened.
+    void dismissAll() override {
+        for (auto& [dialogName, waiting] : std::exchange(open_, {})) {
+            log_.push_back("dialog.dismissed " + dialogName);
+            waiting.resume();
+        }
+    }
 
     std::optional<bool> answer;
     std::optional<RecordedHotKey> recorded;
     std::optional<std::string> name;
     std::optional<std::string> annotationText;
+    // While set, the dialogs above stay open, as a person who has not answered yet leaves them,
+    // until dismissAll closes them.
+    bool holdOpen = false;
+    std::size_t openCount() const { return open_.size(); }
 
 private:
+    // Suspends while `holdOpen`; resumes true when the dialog was dismissed.
+    struct StayOpen {
+        FakeDialogs& dialogs;
+        std::string dialogName;
+        bool suspended = false;
+        bool await_ready() const noexcept { return !dialogs.holdOpen; }
+        void await_suspend(std::coroutine_handle<> waiting) {
+            suspended = true;
+            dialogs.open_.emplace_back(dialogName, waiting);
+        }
+        bool await_resume() const noexcept { return suspended; }
+    };
+
     CallLog& log_;
+    std::vector<std::pair<std::string, std::coroutine_handle<>>> open_;
 };
 
 inline const std::string kTrayIcon = "tray.setIcon :/assets/images/tray_icon_template.png template";
-inline const std::string kTrayMenu = "tray.setContextMenu capture,sign_in,options,about,exit";
+inline const std::string kTrayMenu = "tray.setContextMenu capture,sign_in,options,help,about,exit";
 inline const Log kOpenHome = {"window.setSize 480x460", "window.center",
                               "window.setSkipTaskbar false", "window.show", "window.focus"};
 

@@ -66,6 +66,23 @@ TEST_F(AppControllerTest, ShortcutTakenAtStartUpOpensHomeThenAsksAndCanOpenPrefe
     EXPECT_EQ(app->view(), View::preferences);
 }
 
+TEST_F(AppControllerTest, AShortcutWhoseKeyIsNotOnThisKeyboardIsToldSo) {
+    constexpr std::int64_t kF24 = 0x70073;
+    writeSettingsFile(R"({"hotKeyPresetId":"custom","customHotKeyUsage":)" + std::to_string(kF24) +
+                      R"(,"customHotKeyModifiers":[]})");
+    platform.shortcuts.unregistrableUsages = {kF24};
+    start();
+    const Log log = take();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "dialog.shortcutUnavailable F24 is not on this keyboard, so Pictavo can't "
+                        "respond to it. Pick a different shortcut \u2014 the tray icon still "
+                        "works meanwhile."),
+              log.end())
+        << ::testing::PrintToString(log);
+    EXPECT_FALSE(app->hotKeyRegistered());
+    EXPECT_EQ(app->unavailableHotKeys(), std::vector<std::string>{"F24"});
+}
+
 TEST_F(AppControllerTest, LaterOrDismissLeavesTheHomeView) {
     for (const std::optional<bool> answer : {std::optional<bool>(false), std::optional<bool>()}) {
         platform.shortcuts.takenUsages = {0x70016};
@@ -222,6 +239,36 @@ TEST(HotKeyUnavailableMessageTest, OneTwoAndNoLabels) {
     EXPECT_EQ(hotKeyUnavailableMessage({"Alt+X", "Ctrl+Alt+R"}),
               "Alt+X, Ctrl+Alt+R are" + tail + "them" + pick);
     EXPECT_EQ(hotKeyUnavailableMessage({}), " are" + tail + "them" + pick);
+}
+
+// A key the keyboard lacks is nobody else's fault, and the message must not blame a program.
+TEST(HotKeyUnavailableMessageTest, KeysNotOnThisKeyboardAreToldAsSuch) {
+    const std::string pick =
+        ". Pick a different shortcut \u2014 the tray icon still works meanwhile.";
+    struct Case {
+        std::vector<std::string> taken;
+        std::vector<std::string> missing;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, {"F24"}, "F24 is not on this keyboard, so Pictavo can't respond to it" + pick},
+        {{},
+         {"F23", "Ctrl+F24"},
+         "F23, Ctrl+F24 are not on this keyboard, so Pictavo can't respond to them" + pick},
+        {{"Ctrl+Alt+R"},
+         {"F24"},
+         "Ctrl+Alt+R is already used by another program and F24 is not on this keyboard, so "
+         "Pictavo can't respond to them" +
+             pick},
+        {{"Alt+X", "Ctrl+Alt+R"},
+         {},
+         "Alt+X, Ctrl+Alt+R are already used by another program, so Pictavo can't respond to "
+         "them" +
+             pick},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hotKeyUnavailableMessage(c.taken, c.missing), c.message);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/capture/capture_overlay.h"
@@ -219,6 +220,35 @@ TEST_F(CaptureFlowTest, AFailedUploadStaysOnScreenWithItsMessageUntilTheUserMove
     platform.scheduler.runDue();
     EXPECT_EQ(app->view(), View::home);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("shot.png"))));
+}
+
+// Started from the tray or at login, the program's working directory means nothing to the user.
+TEST_F(CaptureFlowTest, SaveStartsInThePicturesFolderUnlessASaveFolderIsChosen) {
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::string folder;
+    };
+    const std::string pictures = temp.path().toStdString() + "/Pictures/";
+    const std::vector<Case> cases = {
+        {"no save folder", "{}", pictures},
+        {"a chosen folder", R"({"saveDirectory":"/srv/shots"})", "/srv/shots/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        writeSettingsFile(c.settings);
+        CaptureOverlay* overlay = openOverlayWithSelection();
+        ASSERT_NE(overlay, nullptr);
+        std::move(overlay->save()).detach();  // cancelled: the fake dialog answers nothing
+        platform.scheduler.runDue();
+        const std::string& offered = platform.fileDialogs.suggestedName;
+        EXPECT_EQ(offered.substr(0, c.folder.size()), c.folder) << offered;
+        EXPECT_TRUE(QRegularExpression("^pictavo_\\d{13}\\.png$")
+                        .match(QString::fromStdString(offered.substr(c.folder.size())))
+                        .hasMatch())
+            << offered;
+    }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ public:
         co_await delay(scheduler_, 1s);
         co_return std::nullopt;
     }
+    void dismissAll() override {}
 
 private:
     Scheduler& scheduler_;

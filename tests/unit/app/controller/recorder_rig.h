@@ -25,10 +25,10 @@ inline const Log kNormalChrome = {"host.setOverlayMode false",
 // The tray's icon and menu while a recording runs, and back after it.
 inline const Log kTrayRecording = {
     "tray.setIcon :/assets/images/tray_icon_recording.png",
-    "tray.setContextMenu capture,stop_recording,toggle_pause,sign_in,options,about,exit"};
+    "tray.setContextMenu capture,stop_recording,toggle_pause,sign_in,options,help,about,exit"};
 inline const Log kTrayIdle = {
     "tray.setIcon :/assets/images/tray_icon_template.png template",
-    "tray.setContextMenu capture,record_area,record_screen,sign_in,options,about,exit"};
+    "tray.setContextMenu capture,record_area,record_screen,sign_in,options,help,about,exit"};
 
 // A controller whose host has a recorder; the recorder's calls go into the shared log.
 struct RecorderRig : AppRig {

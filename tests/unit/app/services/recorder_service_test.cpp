@@ -18,6 +18,7 @@ public:
     std::string applicationSupportDirectory() const override { return "/config/pictavo"; }
     std::string temporaryDirectory() const override { return temporary; }
     std::string videosDirectory() const override { return videos; }
+    std::string picturesDirectory() const override { return "/home/ada/Pictures"; }
 
     std::string temporary = "/tmp";
     std::string videos = "/home/ada/Videos";

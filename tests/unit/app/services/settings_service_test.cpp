@@ -41,6 +41,7 @@ struct FolderDirectories : UserDirectories {
     std::string applicationSupportDirectory() const override { return folder; }
     std::string temporaryDirectory() const override { return "/tmp"; }
     std::string videosDirectory() const override { return "/tmp"; }
+    std::string picturesDirectory() const override { return "/tmp"; }
 };
 
 void writeFile(const std::string& path, std::string_view text) {
@@ -538,6 +539,7 @@ TEST_F(SettingsServiceTest, LocationIsWorkedOutOnEveryCall) {
         std::string applicationSupportDirectory() const override { return folder; }
         std::string temporaryDirectory() const override { return "/tmp"; }
         std::string videosDirectory() const override { return "/tmp"; }
+        std::string picturesDirectory() const override { return "/tmp"; }
     } moving;
     const std::string root = temp_.path().toStdString();
     moving.folder = root + "/one";

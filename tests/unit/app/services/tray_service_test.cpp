@@ -26,6 +26,7 @@ const TrayMenuItem kPause{"toggle_pause", "Pause recording"};
 const TrayMenuItem kResume{"toggle_pause", "Resume recording"};
 const std::vector<TrayMenuItem> kRest{{"sign_in", "Sign In\u2026"},
                                       {"options", "Preferences\u2026"},
+                                      {"help", "Help"},
                                       {"about", "About Pictavo\u2026"},
                                       {"exit", "Quit Pictavo"}};
 

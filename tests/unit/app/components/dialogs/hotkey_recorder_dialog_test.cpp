@@ -14,6 +14,7 @@
 
 #include "app/components/dialogs/alert_dialog.h"
 #include "app/components/dialogs/hotkey_recorder_box.h"
+#include "app/controller/view.h"
 #include "support/fake_facilities.h"
 #include "unit/app/look_test_support.h"
 
@@ -264,6 +265,29 @@ TEST_F(HotKeyRecorderDialogTest, AKeyTheFacilityCannotRegisterIsRefused) {
     EXPECT_FALSE(answer.has_value());
     EXPECT_EQ(box->errorText(), kUnusable);
     EXPECT_EQ(box->heldLine(), "Ctrl+…");
+}
+
+// The window the dialog opens over is made at least this large while it is open; the whole card
+// has to show there, the message under the prompt included.
+TEST_F(HotKeyRecorderDialogTest, FitsInTheRoomItIsGivenWithItsMessage) {
+    window.resize(kHotKeyRecorderRoom.width, kHotKeyRecorderRoom.height);
+    QCoreApplication::processEvents();
+    HotKeyRecorderBox* box = open();
+    ASSERT_NE(box, nullptr);
+    deliver({Act::down, kScanTab, {kScanTab}});
+    ASSERT_TRUE(box->errorText().has_value());
+    QCoreApplication::processEvents();
+    auto* dialog = window.findChild<AlertDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QRect card = dialog->cardRect();
+    EXPECT_GE(card.top(), 16) << card.top();
+    EXPECT_LE(card.bottom(), window.height() - 16) << card.bottom();
+    EXPECT_GE(card.left(), 0);
+    EXPECT_LE(card.right(), window.width());
+    const QRect error = box->errorRect().toAlignedRect().translated(box->mapTo(&window, QPoint()));
+    EXPECT_TRUE(card.contains(error)) << error.bottom() << " " << card.bottom();
+    qDeleteAll(window.findChildren<AlertDialog*>(Qt::FindDirectChildrenOnly));
+    waitForAnswer();
 }
 
 TEST_F(HotKeyRecorderDialogTest, CancelAndAClickOutsideAnswerNothing) {

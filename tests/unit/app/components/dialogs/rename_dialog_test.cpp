@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +97,39 @@ TEST_F(RenameDialogTest, OpensTitledWithTheNameFocusedAndTheHint) {
     EXPECT_EQ(button(QStringLiteral("Cancel"))->property("pictavoRole").toString(),
               QStringLiteral("text"));
     EXPECT_FALSE(answer.has_value());
+}
+
+// Characters as the user counts them: an emoji takes two UTF-16 units, a flag four and a family
+// eleven, and each is still one character that is kept whole or not at all.
+TEST_F(RenameDialogTest, EmojiCountAsOneCharacterAndAreNeverCutInHalf) {
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    const QString family = QString::fromUtf8(
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    NameField* field = open("");
+    ASSERT_NE(field, nullptr);
+    for (const QString& emoji : {smile, flag, family}) {
+        SCOPED_TRACE(emoji.toStdString());
+        // Thirty-one letters leave room for one character, not for one UTF-16 unit.
+        field->setText(QString(31, QLatin1Char('a')));
+        field->end(false);
+        // As an input method or an emoji picker hands it over: the whole character at once.
+        QInputMethodEvent typed;
+        typed.setCommitString(emoji);
+        QCoreApplication::sendEvent(field, &typed);
+        EXPECT_EQ(field->text(), QString(31, QLatin1Char('a')) + emoji);
+
+        field->clear();
+        QGuiApplication::clipboard()->setText(emoji.repeated(40));
+        QTest::keySequence(field, QKeySequence::Paste);
+        EXPECT_EQ(field->text(), emoji.repeated(32));
+
+        // Full: neither another emoji nor a letter goes in, and nothing is split.
+        QGuiApplication::clipboard()->setText(emoji + QStringLiteral("b"));
+        QTest::keySequence(field, QKeySequence::Paste);
+        EXPECT_EQ(field->text(), emoji.repeated(32));
+        field->clear();
+    }
 }
 
 TEST_F(RenameDialogTest, TypingOrPastingStopsAtThirtyTwoCharacters) {
