@@ -46,8 +46,12 @@ void applyRateControl(AVCodecContext* context, const VideoEncoderConfig& config)
         // Without HRD signalling x264 undershoots on a still screen; filler data holds the rate.
         setPrivate(context, "nal-hrd", "cbr");
     } else {
-        context->bit_rate = bps;
-        context->rc_max_rate = bps * 3 / 2;
+        // A quality target that the bitrate only caps: a screen mostly needs a fraction of any
+        // average worth asking for, and an average target spends all of it anyway. The buffer
+        // of two seconds lets a burst (a window opening) through while the cap holds over any
+        // stretch a player buffers.
+        setPrivate(context, "crf", std::to_string(crfForQuality(config.quality)));
+        context->rc_max_rate = bps;
         context->rc_buffer_size = static_cast<int>(std::min<int64_t>(bps * 2, INT32_MAX));
     }
 }

@@ -23,8 +23,8 @@ struct VideoEncoderConfig {
     int fps = 30;
     std::string codec = "h264";       // "h264" or "hevc"
     std::string rateControl = "vbr";  // "vbr", "cbr" or "quality"
-    int64_t bitrateKbps = 0;          // already resolved: never 0
-    int quality = 70;
+    int64_t bitrateKbps = 0;          // already resolved: never 0; only a ceiling with "vbr"
+    int quality = 70;                 // the target of "quality" and "vbr"
     int keyframeSeconds = 2;
 
     static VideoEncoderConfig from(const RecordingOptions& options);
