@@ -168,6 +168,18 @@ void VideoEncoder::encode(const FrameImage& frame, std::chrono::microseconds fil
         throw RecordingError("Not enough memory for the video encoder.");
     }
     convert(frame);
+    converted_ = true;
+    send(fileTime, sink);
+}
+
+void VideoEncoder::repeat(std::chrono::microseconds fileTime, const PacketSink& sink) {
+    // The encoders copy the picture when it is sent, so it still holds the last frame.
+    if (converted_) {
+        send(fileTime, sink);
+    }
+}
+
+void VideoEncoder::send(std::chrono::microseconds fileTime, const PacketSink& sink) {
     // Equal times would make the muxer refuse the packet; a tick later is invisible.
     const int64_t pts =
         std::max(av_rescale_q(fileTime.count(), AVRational{1, 1000000}, kTimeBase), lastPts_ + 1);
