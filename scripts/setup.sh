@@ -12,7 +12,7 @@ packages=(
     libdeflate-dev
     # the recorder: encoders and muxer, colour conversion, blending, sound
     libavformat-dev libavcodec-dev libavutil-dev libyuv-dev libpixman-1-dev libpulse-dev
-    libxcb-shape0-dev
+    libxcb-shape0-dev libxcb-damage0-dev
     # the Debian package (cpack, dpkg-shlibdeps) and the checks of what is installed
     dpkg-dev file binutils desktop-file-utils appstream
     # tests and benchmarks

@@ -1,14 +1,14 @@
-// What a recording costs: cores used per recorded second and frame slots missed, for 1920 × 1080
-// at 30 and 60 fps (x264 veryfast), with and without sound and an annotation overlay, while a
-// scene keeps the whole screen changing; then how long stop() takes to finish a one-minute file.
+// What a recording costs: cores used per recorded second, frame slots missed and the file's
+// bitrate, for 1920 × 1080 at 30 and 60 fps (x264 veryfast), with the automatic VBR bitrate and
+// at quality 70, with and without sound and an annotation overlay, on four scenes (MovingScene):
+// a still desktop, one box moving over it, a video playing on it, and every pixel moving; then
+// how long stop() takes to finish a one-minute file.
 // Run under an X session (and a sound server for the sound cases), e.g.
 //   scripts/with-x-session.sh scripts/with-pulse-session.sh build/bench/recording_load [seconds]
-//       [--busy] [--finish]
+//       [--scene still|box|video|busy] [--finish]
 #include <sys/resource.h>
 
-#include <xcb/xcb.h>
-
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "moving_scene.h"
 #include "recorder/engine/recorder.h"
 
 namespace {
 
 using namespace pictavo::recorder;
+using pictavo::bench::MovingScene;
+using pictavo::bench::Scene;
+using pictavo::bench::sceneName;
 using Clock = std::chrono::steady_clock;
 
 double cpuSeconds() {
@@ -31,69 +35,10 @@ double cpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A full-screen window drawn by the X server every 10 ms: either bands of colour that all move,
-// so every pixel changes in every frame (the worst case, a full-screen video), or a box sliding
-// over a still picture (a desktop where one thing moves).
-class MovingScene {
-public:
-    explicit MovingScene(bool busy) : busy_(busy), thread_([this] { run(); }) {}
-    ~MovingScene() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    void run() {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const xcb_window_t window = xcb_generate_id(c);
-        const uint32_t values[] = {screen->black_pixel, 1};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
-                          screen->width_in_pixels, screen->height_in_pixels, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(c, window);
-        const xcb_gcontext_t gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, window, 0, nullptr);
-        for (int step = 0; !stop_; ++step) {
-            if (busy_ || step == 0) {
-                paintBands(c, window, gc, screen, step);
-            }
-            if (!busy_) {
-                // A 400 x 300 box sliding over a still desktop, as a dragged window or a video
-                // in a corner: most of the screen stays the same from frame to frame.
-                const uint32_t colour = 0x00E0A020u + static_cast<uint32_t>(step % 64);
-                xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-                const xcb_rectangle_t box{static_cast<int16_t>((step * 6) % 1500), 300, 400, 300};
-                xcb_poly_fill_rectangle(c, window, gc, 1, &box);
-            }
-            xcb_flush(c);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        xcb_disconnect(c);
-    }
-
-    static void paintBands(xcb_connection_t* c, xcb_window_t window, xcb_gcontext_t gc,
-                           const xcb_screen_t* screen, int step) {
-        for (int band = 0; band < 24; ++band) {
-            const uint32_t colour = static_cast<uint32_t>((band * 40 + step * 7) % 256) << 16 |
-                                    static_cast<uint32_t>((band * 90 + step * 3) % 256) << 8 |
-                                    static_cast<uint32_t>((step * 5) % 256);
-            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-            const int16_t y = static_cast<int16_t>((band * 45 + step * 4) % 1080);
-            const xcb_rectangle_t rect{0, y, screen->width_in_pixels, 45};
-            xcb_poly_fill_rectangle(c, window, gc, 1, &rect);
-        }
-    }
-
-    bool busy_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 struct Case {
     const char* name;
     int fps;
+    const char* rateControl;
     bool sound;
     bool overlay;
 };
@@ -114,11 +59,12 @@ std::vector<uint8_t> overlayImage(int width, int height) {
     return rgba;
 }
 
-void run(const Case& c, int seconds, const std::string& folder) {
+void run(const Case& c, Scene scene, int seconds, const std::string& folder) {
     RecordingOptions options;
     options.area = {0, 0, 1920, 1080};
-    options.path = folder + "/" + c.name + ".mp4";
+    options.path = folder + "/" + sceneName(scene) + " " + c.name + ".mp4";
     options.fps = c.fps;
+    options.rateControl = c.rateControl;
     options.systemAudio = c.sound;
     options.microphone = c.sound;
     try {
@@ -134,9 +80,10 @@ void run(const Case& c, int seconds, const std::string& folder) {
         const double cpu = cpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         recorder->stop();
-        std::printf("%-28s %6.2f cores  %5lld frames  %5lld missed slots\n", c.name, cpu / wall,
-                    static_cast<long long>(stats.frames),
-                    static_cast<long long>(stats.missedSlots));
+        const double megabytes = std::filesystem::file_size(options.path) / 1e6;
+        std::printf("%-6s %-34s %5.2f cores %5lld frames %4lld missed %7.2f MB %5.2f Mbit/s\n",
+                    sceneName(scene), c.name, cpu / wall, static_cast<long long>(stats.frames),
+                    static_cast<long long>(stats.missedSlots), megabytes, megabytes * 8 / wall);
     } catch (const std::exception& e) {
         std::printf("%-28s skipped: %s\n", c.name, e.what());
     }
@@ -155,28 +102,48 @@ void finishTime(const std::string& folder) {
                 std::filesystem::file_size(options.path) / 1e6, ms);
 }
 
+std::vector<Scene> scenesAsked(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) != "--scene") {
+            continue;
+        }
+        for (const Scene scene : {Scene::Still, Scene::Box, Scene::Video, Scene::Busy}) {
+            if (argv[i + 1] == std::string(sceneName(scene))) {
+                return {scene};
+            }
+        }
+    }
+    return {Scene::Still, Scene::Box, Scene::Video, Scene::Busy};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a line per case as it ends, also into a pipe
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const bool sound = std::getenv("PULSE_SERVER") != nullptr;
     const std::string folder = std::filesystem::temp_directory_path() / "pictavo-recording-load";
     std::filesystem::create_directories(folder);
-    const bool busy = argc > 2 && std::string(argv[2]) == "--busy";
-    MovingScene scene(busy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::printf("%d s per case, 1920 x 1080, x264 veryfast, %s scene\n", seconds,
-                busy ? "every pixel moving" : "one box moving");
+    std::printf(
+        "%d s per case, 1920 x 1080, x264 veryfast; scenes: still = a desktop nobody touches, "
+        "box = one box sliding over it, video = a 720p video playing on it, busy = every pixel "
+        "moving\n",
+        seconds);
     const std::vector<Case> cases{
-        {"30 fps", 30, false, false},
-        {"30 fps, sound + overlay", 30, sound, true},
-        {"60 fps", 60, false, false},
-        {"60 fps, sound + overlay", 60, sound, true},
+        {"30 fps, VBR auto", 30, "vbr", false, false},
+        {"30 fps, quality 70", 30, "quality", false, false},
+        {"30 fps, VBR auto, sound + overlay", 30, "vbr", sound, true},
+        {"60 fps, VBR auto", 60, "vbr", false, false},
+        {"60 fps, VBR auto, sound + overlay", 60, "vbr", sound, true},
     };
-    for (const Case& c : cases) {
-        run(c, seconds, folder);
+    for (const Scene scene : scenesAsked(argc, argv)) {
+        const MovingScene drawn(scene);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (const Case& c : cases) {
+            run(c, scene, seconds, folder);
+        }
     }
-    if (argc > 2 && std::string(argv[argc - 1]) == "--finish") {
+    if (std::string(argv[argc - 1]) == "--finish") {
         finishTime(folder);
     }
     std::filesystem::remove_all(folder);

@@ -16,6 +16,11 @@ namespace pictavo::recorder {
 struct QueuedFrame {
     FrameImage image;
     std::chrono::microseconds fileTime{0};
+    // Nothing was grabbed: the encoder takes its previous picture again.
+    bool repeat = false;
+    // Grabbed because the picture changed, so it should reach the disk soon, not only when the
+    // screen moves again.
+    bool changed = false;
 };
 
 // Hands frames from the capture thread to the encode thread through a fixed set of buffers that

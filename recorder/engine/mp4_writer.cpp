@@ -139,6 +139,19 @@ void Mp4Writer::write(int stream, AVPacket& packet, AVRational timeBase) {
     wholeSize_ = static_cast<std::uintmax_t>(avio_tell(context_->pb));
 }
 
+void Mp4Writer::flushFragment() {
+    const std::lock_guard lock(mutex_);
+    if (error_ || finished_) {
+        return;
+    }
+    const int written = av_write_frame(context_.get(), nullptr);
+    if (written < 0) {
+        failWith(written);
+        throw RecordingError(*error_);
+    }
+    wholeSize_ = static_cast<std::uintmax_t>(avio_tell(context_->pb));
+}
+
 void Mp4Writer::finish() {
     {
         const std::lock_guard lock(mutex_);

@@ -39,6 +39,9 @@ public:
     // Thread-safe. Takes the packet's data; its times are in `timeBase`. After a write error the
     // file takes nothing more and this throws RecordingError once with a message for the user.
     void write(int stream, AVPacket& packet, AVRational timeBase);
+    // Thread-safe. Ends the fragment being put together and puts it on the disk now rather than
+    // with the packet that follows it, which on a still screen may be long in coming.
+    void flushFragment();
 
     // Ends the file and puts the index in front. Throws RecordingError when the file could not be
     // completed; what was written stays playable.

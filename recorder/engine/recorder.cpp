@@ -36,6 +36,7 @@ Recorder::Recorder(const RecordingOptions& options, Clock::time_point origin)
     : options_(options),
       origin_(origin),
       clock_(origin, std::max(1, options.fps)),
+      refresh_(std::chrono::seconds(options.keyframeSeconds)),
       queue_(kFrameBuffers),
       pauses_(origin) {}
 
@@ -133,12 +134,17 @@ void Recorder::setOverlay(std::span<const uint8_t> rgba, int width, int height) 
         // Stretched once here, on the caller's thread, so that a frame only blends.
         image = OverlayImage::make(rgba, width, height, options_.area.width, options_.area.height);
     }
-    const std::lock_guard lock(overlayMutex_);
-    overlay_ = std::move(image);
+    {
+        const std::lock_guard lock(overlayMutex_);
+        overlay_ = std::move(image);
+    }
+    overlayChanged_ = true;
 }
 
 void Recorder::setOverlayBlending(bool on) {
-    blending_ = on;
+    if (blending_.exchange(on) != on) {
+        overlayChanged_ = true;
+    }
 }
 
 std::optional<std::string> Recorder::failure() const {
@@ -147,7 +153,7 @@ std::optional<std::string> Recorder::failure() const {
 }
 
 RecorderStats Recorder::stats() const {
-    return {frames_.load(), missedSlots_.load()};
+    return {frames_.load(), missedSlots_.load(), stillSlots_.load(), repeatedFrames_.load()};
 }
 
 void Recorder::captureLoop() {
@@ -165,6 +171,9 @@ void Recorder::captureLoop() {
             fail(error.what());
         }
     }
+    if (!failure()) {
+        queueClosingFrame(last);
+    }
     queue_.close();
 }
 
@@ -177,23 +186,70 @@ void Recorder::captureSlot(const FrameClock::Slot& slot, bool first) {
     if (!first) {
         missedSlots_ += slot.missed;
     }
+    // The video starts with the file: a first frame a few slots into the timeline would leave an
+    // empty edit before it, which players handle unevenly. It is shown a moment longer instead.
+    const std::chrono::microseconds fileTime =
+        first ? std::chrono::microseconds(0) : pauses_.fileTime(slot.due);
+    // Asked in every slot and kept until a frame is taken, so that a change is not forgotten
+    // when its slot finds no free buffer.
+    const bool drawn = capture_->changed();
+    changePending_ = changePending_ || drawn || overlayChanged_.exchange(false);
+    const SlotWork work = workFor(fileTime);
+    if (work == SlotWork::Skip) {
+        ++stillSlots_;
+        return;
+    }
     auto frame = queue_.tryAcquire();
     if (!frame) {
         ++missedSlots_;  // the encoder is behind; a late frame would be worse than none
         return;
     }
-    capture_->grab(frame->image);
+    frame->fileTime = fileTime;
+    frame->repeat = work == SlotWork::Repeat;
+    frame->changed = false;
+    if (work == SlotWork::Grab) {
+        grabInto(*frame);
+    }
+    queueFrame(std::move(frame));
+}
+
+Recorder::SlotWork Recorder::workFor(std::chrono::microseconds fileTime) const {
+    // The timed frames are grabbed too: a change the server did not report shows within a second.
+    if (changePending_ || refresh_.due(fileTime)) {
+        return SlotWork::Grab;
+    }
+    // The encoder holds frames back for its look-ahead, a changed one among them: feeding it the
+    // same picture again is what brings that one out.
+    if (lastChangedFrame_ >= videoPackets_.load()) {
+        return SlotWork::Repeat;
+    }
+    return SlotWork::Skip;
+}
+
+void Recorder::grabInto(QueuedFrame& frame) {
+    capture_->grab(frame.image);
     std::shared_ptr<const OverlayImage> overlay;
     if (blending_) {
         const std::lock_guard lock(overlayMutex_);
         overlay = overlay_;
     }
     if (overlay) {
-        overlay->blendOnto(frame->image);
+        overlay->blendOnto(frame.image);
     }
-    // The video starts with the file: a first frame a few slots into the timeline would leave an
-    // empty edit before it, which players handle unevenly. It is shown a moment longer instead.
-    frame->fileTime = first ? std::chrono::microseconds(0) : pauses_.fileTime(slot.due);
+    frame.changed = changePending_;
+    changePending_ = false;
+}
+
+void Recorder::queueFrame(std::unique_ptr<QueuedFrame> frame) {
+    refresh_.frameAt(frame->fileTime);
+    lastQueuedTime_ = frame->fileTime;
+    if (frame->changed) {
+        lastChangedFrame_ = framesQueued_;
+    }
+    if (frame->repeat) {
+        ++repeatedFrames_;
+    }
+    ++framesQueued_;
     queue_.push(std::move(frame));
     {
         const std::lock_guard lock(firstFrameMutex_);
@@ -202,21 +258,64 @@ void Recorder::captureSlot(const FrameClock::Slot& slot, bool first) {
     firstFrame_.notify_all();
 }
 
+// A still screen leaves the last frame far behind the end; without a frame at the last slot the
+// file would end there, seconds short of its sound and of what the user recorded.
+void Recorder::queueClosingFrame(int64_t lastSlot) {
+    const std::lock_guard gate(captureGate_);
+    const Clock::time_point now = Clock::now();
+    const FrameClock::Slot next = clock_.next(lastSlot, now);
+    const int64_t latest = next.due > now ? lastSlot : next.index;
+    if (framesQueued_ == 0 || latest < 0) {
+        return;
+    }
+    const std::chrono::microseconds fileTime = pauses_.fileTime(clock_.due(latest));
+    if (fileTime <= lastQueuedTime_) {
+        return;
+    }
+    auto frame = queue_.tryAcquire();
+    if (!frame) {
+        return;
+    }
+    frame->fileTime = fileTime;
+    frame->repeat = true;
+    frame->changed = false;
+    queueFrame(std::move(frame));
+}
+
 void Recorder::encodeLoop() {
     const PacketSink sink = [this](AVPacket& packet) {
         writer_->write(videoStream_, packet, encoder_->context()->time_base);
+        ++videoPackets_;
     };
-    while (auto frame = queue_.pop()) {
+    for (int64_t number = 0; auto frame = queue_.pop(); ++number) {
         if (!failure()) {
             try {
-                encoder_->encode(frame->image, frame->fileTime, sink);
-                ++frames_;
+                encodeFrame(*frame, sink);
+                if (frame->changed) {
+                    lastChangedEncoded_ = number;
+                    changeOnDisk_ = false;
+                }
+                // The muxer would keep the changed frames in memory until the next packet, which
+                // on a still screen comes only with the next change.
+                if (!changeOnDisk_ && videoPackets_ > lastChangedEncoded_) {
+                    writer_->flushFragment();
+                    changeOnDisk_ = true;
+                }
             } catch (const std::exception& error) {
                 fail(error.what());
             }
         }
         queue_.release(std::move(frame));
     }
+}
+
+void Recorder::encodeFrame(const QueuedFrame& frame, const PacketSink& sink) {
+    if (frame.repeat) {
+        encoder_->repeat(frame.fileTime, sink);
+    } else {
+        encoder_->encode(frame.image, frame.fileTime, sink);
+    }
+    ++frames_;
 }
 
 void Recorder::soundLoop() {

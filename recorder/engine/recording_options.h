@@ -27,8 +27,8 @@ struct RecordingOptions {
     int fps = 30;
     std::string codec = "auto";       // "auto", "h264" or "hevc"
     std::string rateControl = "vbr";  // "vbr", "cbr" or "quality"
-    int bitrateKbps = 0;              // 0 picks one from the size and the frame rate
-    int quality = 70;                 // 1-100, with "quality"
+    int bitrateKbps = 0;  // 0 picks one from the size and the frame rate; a cap with "vbr"
+    int quality = 70;     // 1-100, the target of "quality" and "vbr"
     int keyframeSeconds = 2;
     bool cursor = true;
     bool systemAudio = false;

@@ -46,8 +46,12 @@ void applyRateControl(AVCodecContext* context, const VideoEncoderConfig& config)
         // Without HRD signalling x264 undershoots on a still screen; filler data holds the rate.
         setPrivate(context, "nal-hrd", "cbr");
     } else {
-        context->bit_rate = bps;
-        context->rc_max_rate = bps * 3 / 2;
+        // A quality target that the bitrate only caps: a screen mostly needs a fraction of any
+        // average worth asking for, and an average target spends all of it anyway. The buffer
+        // of two seconds lets a burst (a window opening) through while the cap holds over any
+        // stretch a player buffers.
+        setPrivate(context, "crf", std::to_string(crfForQuality(config.quality)));
+        context->rc_max_rate = bps;
         context->rc_buffer_size = static_cast<int>(std::min<int64_t>(bps * 2, INT32_MAX));
     }
 }
@@ -164,6 +168,18 @@ void VideoEncoder::encode(const FrameImage& frame, std::chrono::microseconds fil
         throw RecordingError("Not enough memory for the video encoder.");
     }
     convert(frame);
+    converted_ = true;
+    send(fileTime, sink);
+}
+
+void VideoEncoder::repeat(std::chrono::microseconds fileTime, const PacketSink& sink) {
+    // The encoders copy the picture when it is sent, so it still holds the last frame.
+    if (converted_) {
+        send(fileTime, sink);
+    }
+}
+
+void VideoEncoder::send(std::chrono::microseconds fileTime, const PacketSink& sink) {
     // Equal times would make the muxer refuse the packet; a tick later is invisible.
     const int64_t pts =
         std::max(av_rescale_q(fileTime.count(), AVRational{1, 1000000}, kTimeBase), lastPts_ + 1);

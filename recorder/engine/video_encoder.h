@@ -23,8 +23,8 @@ struct VideoEncoderConfig {
     int fps = 30;
     std::string codec = "h264";       // "h264" or "hevc"
     std::string rateControl = "vbr";  // "vbr", "cbr" or "quality"
-    int64_t bitrateKbps = 0;          // already resolved: never 0
-    int quality = 70;
+    int64_t bitrateKbps = 0;          // already resolved: never 0; only a ceiling with "vbr"
+    int quality = 70;                 // the target of "quality" and "vbr"
     int keyframeSeconds = 2;
 
     static VideoEncoderConfig from(const RecordingOptions& options);
@@ -52,11 +52,16 @@ public:
     // fileTime is the frame's place on the file's timeline; times must increase.
     void encode(const FrameImage& frame, std::chrono::microseconds fileTime,
                 const PacketSink& sink);
+    // Encodes the picture of the previous encode() again at fileTime, without converting it:
+    // a still screen's frame pushes the frames the encoder holds back for its look-ahead out.
+    // Does nothing before the first encode().
+    void repeat(std::chrono::microseconds fileTime, const PacketSink& sink);
     // Hands out the frames the encoder still holds. No encode() after it.
     void flush(const PacketSink& sink);
 
 private:
     void convert(const FrameImage& frame);
+    void send(std::chrono::microseconds fileTime, const PacketSink& sink);
     void drainPackets(const PacketSink& sink);
 
     struct ContextDeleter {
@@ -76,6 +81,7 @@ private:
     std::vector<uint8_t> fullSizePlanes_;  // I420 at the captured size, when scaling
     int64_t frameDuration_ = 0;            // in the time base
     int64_t lastPts_ = -1;
+    bool converted_ = false;  // the picture holds a frame
 };
 
 }  // namespace pictavo::recorder

@@ -216,9 +216,15 @@ X11AreaCapture::X11AreaCapture(const std::string& display, CaptureArea area, boo
     }
     segment_ = std::make_unique<Segment>(
         connection, static_cast<size_t>(area.width) * static_cast<size_t>(area.height) * 4);
+    changes_ = std::make_unique<X11ChangeWatch>(connection, screen.root, area,
+                                                drawCursor && cursorAvailable_);
 }
 
 X11AreaCapture::~X11AreaCapture() = default;
+
+bool X11AreaCapture::changed() {
+    return changes_->changed();
+}
 
 void X11AreaCapture::grab(FrameImage& frame) {
     xcb_connection_t* const connection = connection_->get();
@@ -252,6 +258,8 @@ void X11AreaCapture::grab(FrameImage& frame) {
     copyOpaque(segment_->pixels(), frame);
     if (cursor) {
         drawPointer(frame, area_, *cursor);
+        changes_->pointerDrawn(
+            {cursor->x, cursor->y, cursor->width, cursor->height, cursor->xhot, cursor->yhot});
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "recorder/engine/frame_image.h"
 #include "recorder/engine/recording_options.h"
+#include "recorder/engine/x11_change_watch.h"
 
 namespace pictavo::recorder {
 
@@ -19,6 +20,8 @@ namespace pictavo::recorder {
 // - The server hands 0x00RRGGBB; the copy into the frame sets the alpha byte in the same pass.
 // - An X grab has no pointer: XFixes gives its image (premultiplied, with its hotspot), drawn
 //   over the pixels, source-over and clipped to the area.
+// - DAMAGE on the same connection tells whether the area changed, so a still one need not be
+//   grabbed at all.
 class X11AreaCapture {
 public:
     // Opens its own xcb connection to `display` ("" = $DISPLAY), because it runs on the capture
@@ -35,12 +38,18 @@ public:
     // RecordingError when the X server goes away.
     void grab(FrameImage& frame);
 
+    // Whether the area may look different since the previous call: something was drawn into it,
+    // or the pointer, when it is drawn, moved over it or changed its shape there. Answers true
+    // the first time, and always when the server can't report drawing (no DAMAGE extension).
+    bool changed();
+
 private:
     class Connection;
     class Segment;
 
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<Segment> segment_;
+    std::unique_ptr<X11ChangeWatch> changes_;
     CaptureArea area_;
     bool drawCursor_ = true;
     bool cursorAvailable_ = false;

@@ -45,4 +45,18 @@ void ColourWindow::sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
+ColourCycle::ColourCycle(ColourWindow& window, std::vector<uint32_t> colours,
+                         std::chrono::milliseconds period)
+    : thread_([this, &window, colours = std::move(colours), period] {
+          for (size_t next = 0; !stop_; ++next) {
+              window.fill(colours[next % colours.size()]);
+              std::this_thread::sleep_for(period);
+          }
+      }) {}
+
+ColourCycle::~ColourCycle() {
+    stop_ = true;
+    thread_.join();
+}
+
 }  // namespace pictavo::recorder_test

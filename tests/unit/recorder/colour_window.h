@@ -2,7 +2,11 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace pictavo::recorder_test {
 
@@ -24,6 +28,21 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
+};
+
+// Repaints a window in the given colours in turn, one every `period`, until it is destroyed:
+// a screen that keeps changing.
+class ColourCycle {
+public:
+    ColourCycle(ColourWindow& window, std::vector<uint32_t> colours,
+                std::chrono::milliseconds period);
+    ~ColourCycle();
+    ColourCycle(const ColourCycle&) = delete;
+    ColourCycle& operator=(const ColourCycle&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace pictavo::recorder_test

@@ -103,9 +103,11 @@ std::vector<double> keyframeTimes(const std::string& path) {
 }
 
 std::vector<uint8_t> decodeFrameRgb(const std::string& path, double seconds) {
-    const std::string bytes =
-        runCommand("ffmpeg -nostdin -v error -ss " + std::to_string(seconds) + " -i " +
-                   quoted(path) + " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    // The last frame that starts by then: a seek would give the first frame after it, which is a
+    // different one where frames last longer than a slot.
+    const std::string bytes = runCommand(
+        "ffmpeg -nostdin -v error -i " + quoted(path) + " -map 0:v:0 -vf \"select='lte(t," +
+        std::to_string(seconds) + ")',reverse\" -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
     return {bytes.begin(), bytes.end()};
 }
 

@@ -3,6 +3,7 @@
 #include "recorder/engine/frame_clock.h"
 #include "recorder/engine/keyframe_schedule.h"
 #include "recorder/engine/pause_clock.h"
+#include "recorder/engine/refresh_schedule.h"
 #include "recorder/engine/video_encoder.h"
 
 namespace pictavo::recorder {
@@ -32,6 +33,38 @@ TEST(KeyframeSchedule, TakesIntervalsBelowOneSecondAsOneSecond) {
     EXPECT_TRUE(schedule.isKeyframe(0us));
     EXPECT_FALSE(schedule.isKeyframe(999'999us));
     EXPECT_TRUE(schedule.isKeyframe(1'000'000us));
+}
+
+TEST(RefreshSchedule, AsksForAFrameEverySecondAndAtEachKeyFrameTime) {
+    const struct {
+        int keyframeSeconds;
+        std::vector<int64_t> framesMs;  // frames already in the file
+        int64_t askedMs;
+        bool due;
+    } cases[] = {
+        {2, {}, 0, true},            // the first frame
+        {2, {0}, 33, false},         // still
+        {2, {0}, 999, false},        // still, not yet a second
+        {2, {0}, 1000, true},        // a second since the last frame
+        {2, {0, 300}, 1200, false},  // a second since the start, not since the last frame
+        {2, {0, 1500}, 2000, true},  // the key-frame time at 2 s
+        {2, {0, 1000, 2000}, 2999, false},
+        {5, {0, 1000, 2000, 3000}, 3400, false},
+        {5, {0, 4600}, 5000, true},  // the key-frame time at 5 s
+        {0, {0, 700}, 1000, true},   // an interval below a second is a second: 1 s is one
+        {0, {0, 1000}, 1999, false},
+        {3, {0, 2500}, 2900, false},
+        {3, {0, 2500}, 3001, true},  // past 3 s, less than a second since 2.5 s
+    };
+    for (const auto& c : cases) {
+        RefreshSchedule schedule{std::chrono::seconds(c.keyframeSeconds)};
+        for (const int64_t ms : c.framesMs) {
+            schedule.frameAt(std::chrono::milliseconds(ms));
+        }
+        EXPECT_EQ(schedule.due(std::chrono::milliseconds(c.askedMs)), c.due)
+            << "interval " << c.keyframeSeconds << " s, asked at " << c.askedMs << " ms after "
+            << ::testing::PrintToString(c.framesMs);
+    }
 }
 
 TEST(CrfForQuality, MapsQualityOntoFiftyOneDownToTenAndNeverZero) {

@@ -75,9 +75,9 @@ TEST(X11RecorderChild, RecordsUntilKilled) {
     std::this_thread::sleep_for(60s);
 }
 
-TEST_F(X11RecorderCrashTest, AKilledRecordingPlaysToWithinASecondAndAHalfOfTheKill) {
-    recorder_test::ColourWindow window(300, 300, 320, 240, 0x2040D0);
-    const std::string path = (folder_ / "killed.mp4").string();
+// Starts the recording process, kills it `recordedFor` after its recording started and returns
+// whether it had started.
+bool recordUntilKilled(const std::string& path, std::chrono::milliseconds recordedFor) {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         environment.emplace_back(*variable);
@@ -92,18 +92,25 @@ TEST_F(X11RecorderCrashTest, AKilledRecordingPlaysToWithinASecondAndAHalfOfTheKi
     std::string filter = "--gtest_filter=X11RecorderChild.RecordsUntilKilled";
     char* argv[] = {program.data(), filter.data(), nullptr};
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        return false;
+    }
     const bool started =
         waitFor([&] { return std::filesystem::exists(path + ".started"); }, 20000ms);
-    const auto recordedFor = 3s;
     if (started) {
         std::this_thread::sleep_for(recordedFor);
     }
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(started) << "the recording process did not start";
+    return started;
+}
+
+TEST_F(X11RecorderCrashTest, AKilledRecordingPlaysToWithinASecondAndAHalfOfTheKill) {
+    recorder_test::ColourWindow window(300, 300, 320, 240, 0x2040D0);
+    const recorder_test::ColourCycle changing(window, {0x2040D0, 0x20C040}, 200ms);
+    const std::string path = (folder_ / "killed.mp4").string();
+    ASSERT_TRUE(recordUntilKilled(path, 3s)) << "the recording process did not start";
 
     const auto facts = probeMedia(path);
     ASSERT_TRUE(facts.readable);
@@ -114,17 +121,37 @@ TEST_F(X11RecorderCrashTest, AKilledRecordingPlaysToWithinASecondAndAHalfOfTheKi
     EXPECT_EQ(frame.size(), 320u * 240 * 3);
 }
 
+// Frames of a still screen are left out, and the encoder holds the last ones back, so the file
+// may end early; but what was on the screen is in it, from the first frame.
+TEST_F(X11RecorderCrashTest, AKilledRecordingOfAStillScreenPlaysWhatWasOnIt) {
+    recorder_test::ColourWindow window(300, 300, 320, 240, 0x20C040);
+    const std::string path = (folder_ / "still.mp4").string();
+    ASSERT_TRUE(recordUntilKilled(path, 2500ms)) << "the recording process did not start";
+
+    const auto facts = probeMedia(path);
+    ASSERT_TRUE(facts.readable);
+    ASSERT_NE(facts.video(), nullptr);
+    EXPECT_GT(facts.video()->frames, 0);
+    EXPECT_EQ(recorder_test::decodeErrors(path), "");
+    const auto frame = decodeFrameRgb(path, 0.0);
+    ASSERT_EQ(frame.size(), 320u * 240 * 3);
+    EXPECT_TRUE(recorder_test::near(recorder_test::pixelAt(frame, 320, 160, 120),
+                                    recorder_test::Rgb{0x20, 0xC0, 0x40}));
+}
+
 TEST_F(X11RecorderCrashTest, AFullDiskEndsTheRecordingWithAMessageAndKeepsAPlayableFile) {
     disk_.emplace(folder_.string(), "3m");
     if (!disk_->mounted()) {
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     }
     recorder_test::ColourWindow window(700, 300, 640, 480, 0x20C040);
+    // Every frame changes: frames of a still screen are left out and would fill nothing.
+    const recorder_test::ColourCycle changing(window, {0x20C040, 0x2040D0}, 20ms);
     RecordingOptions options;
     options.area = {700, 300, 640, 480};
     options.path = (folder_ / "full.mp4").string();
     options.cursor = false;
-    options.rateControl = "cbr";  // filler data fills the disk even from a still screen
+    options.rateControl = "cbr";  // filler data fills the disk whatever the picture
     options.bitrateKbps = 16000;
     auto recorder = Recorder::start(options);
     EXPECT_TRUE(waitFor([&] { return recorder->failure().has_value(); }, 15000ms));

@@ -102,7 +102,9 @@ TEST_P(X11RecorderCodec, RecordsTheAreaAsItChangesIntoAPlayableFileWithItsIndexI
     EXPECT_EQ(video->colorSpace, "smpte170m");
     EXPECT_EQ(video->colorRange, "tv");
     EXPECT_EQ(video->frames, stats.frames);
-    EXPECT_GE(stats.frames + stats.missedSlots, 55);
+    // Every slot is accounted for: encoded, missed, or left out while the window stood still.
+    EXPECT_GE(stats.frames + stats.missedSlots + stats.stillSlots, 55);
+    EXPECT_GT(stats.stillSlots, 0);
     EXPECT_NEAR(facts.duration, 2.0, 0.25);
 
     const auto early = decodeFrameRgb(asked.path, 0.4);
