@@ -83,7 +83,7 @@ TEST_F(CaptureOverlayTextTest, AContextMenuOrAnotherWindowLeavesTheTextBeingType
     InlineTextField* field = screen->textField();
     QTest::keyClicks(field, "ab");
     {
-        QMenu menu(field);
+        QMenu menu;  // not the field's: a wrong commit would take it along
         menu.addAction(QStringLiteral("Paste"));
         menu.popup(field->mapToGlobal(QPoint(5, 5)));
         QTest::qWait(20);
@@ -91,8 +91,8 @@ TEST_F(CaptureOverlayTextTest, AContextMenuOrAnotherWindowLeavesTheTextBeingType
         menu.close();
         QTest::qWait(20);
     }
-    EXPECT_TRUE(screen->isEditingText());
-    EXPECT_EQ(screen->textField(), field);
+    ASSERT_TRUE(screen->isEditingText());
+    ASSERT_EQ(screen->textField(), field);
     QTest::keyClicks(field, "c");
 
     QApplication::setActiveWindow(nullptr);
