@@ -1,5 +1,6 @@
 #include "app/capture/capture_overlay.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include "app/components/buttons/filled_button.h"
 #include "app/components/recording/record_setup_bar.h"
 #include "app/components/toolbar/annotation_toolbar_binding.h"
+#include "app/theme/image_effects.h"
 
 namespace pictavo {
 
@@ -96,17 +98,7 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect exposed = event->rect();
     painter.setClipRect(exposed);
-    if (shown_.isNull()) {
-        painter.fillRect(exposed, Qt::black);
-    } else if (qFuzzyCompare(shown_.deviceIndependentSize().width(), double(width())) &&
-               qFuzzyCompare(shown_.deviceIndependentSize().height(), double(height()))) {
-        painter.drawImage(QPointF(0, 0), shown_);
-    } else {
-        painter.fillRect(exposed, Qt::black);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(rect()), shown_);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    }
+    paintFrozen(painter, exposed);
     const std::optional<QRectF> shownSelection = displayedSelection();
     scrim_.paint(painter, QRectF(rect()), shownSelection);
     if (shownSelection) {
@@ -123,6 +115,58 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
     if (!shownSelection) {
         paintHint(painter);
     }
+}
+
+void CaptureOverlay::paintFrozen(QPainter& painter, const QRect& exposed) const {
+    if (shown_.isNull()) {
+        painter.fillRect(exposed, Qt::black);
+    } else if (qFuzzyCompare(shown_.deviceIndependentSize().width(), double(width())) &&
+               qFuzzyCompare(shown_.deviceIndependentSize().height(), double(height()))) {
+        painter.drawImage(QPointF(0, 0), shown_);
+    } else {
+        painter.fillRect(exposed, Qt::black);
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), shown_);
+        painter.restore();
+    }
+}
+
+// ---- The glass over it ----------------------------------------------------------------------
+
+void CaptureOverlay::paintBackdrop(QPainter& painter, const QRectF& rect) const {
+    paintFrozen(painter, rect.toAlignedRect());
+    ScrimPainter::paintDim(painter, QRectF(this->rect()), displayedSelection());
+}
+
+bool CaptureOverlay::paintBlurredBackdrop(QPainter& painter, const QRectF& rect,
+                                          double sigma) const {
+    if (sigma != kGlassBlurSigma || inputs_.image.isNull() || width() <= 0) {
+        return false;
+    }
+    painter.fillRect(rect, Qt::black);
+    drawReducedBlur(painter, frozenBlur(), inputs_.image.size(), QSizeF(size()));
+    // Dimmed where the screen is dimmed: glass beside the selection stays as dark as its
+    // surroundings.
+    ScrimPainter::paintDim(painter, QRectF(this->rect()), displayedSelection());
+    return true;
+}
+
+const ReducedBlur& CaptureOverlay::frozenBlur() const {
+    if (frozenBlurWidth_ != width() || frozenBlur_.image.isNull()) {
+        // The sigma counts in the overlay's pixels; the frozen screen may have more of them.
+        const double sigma = kGlassBlurSigma * inputs_.image.width() / width();
+        frozenBlur_ = blurAtReducedScale(inputs_.image, sigma);
+        frozenBlurWidth_ = width();
+        ++frozenBlurBuilds_;
+    }
+    return frozenBlur_;
+}
+
+quint64 CaptureOverlay::backdropVersion() const {
+    const QRectF s = displayedSelection().value_or(QRectF());
+    return qHashMulti(inputs_.image.cacheKey(), width(), height(), s.left(), s.top(), s.right(),
+                      s.bottom(), displayedSelection().has_value());
 }
 
 void CaptureOverlay::paintAnnotations(QPainter& painter, const QRect& exposed) {

@@ -9,17 +9,20 @@
 
 #include "app/annotation/annotation_editor.h"
 #include "app/capture/capture_export.h"
+#include "app/capture/drag_gesture.h"
 #include "app/capture/inline_text_field.h"
 #include "app/capture/monitor_layout.h"
 #include "app/capture/scrim_painter.h"
 #include "app/capture/selection_geometry.h"
 #include "app/components/base/themed.h"
 #include "app/components/buttons/filled_button.h"
+#include "app/components/glass/backdrop.h"
 #include "app/components/recording/record_setup_bar.h"
 #include "app/components/toolbar/annotation_toolbar.h"
 #include "app/models/recording_settings.h"
 #include "app/services/clipboard_service.h"
 #include "app/services/upload_service.h"
+#include "app/theme/reduced_blur.h"
 #include "core/async/task.h"
 #include "core/platform/file_dialog_facility.h"
 
@@ -34,10 +37,14 @@ namespace pictavo {
 // they reach the editor, and text is typed in place and then committed with addText. The outputs
 // are a CaptureExport; the overlay keeps the uploading flag, the messages and the closing.
 //
+// The glass floating over it (the toolbar, its panels, the record setup bar) shows the frozen
+// screen blurred behind it. The blur is made once per capture, the first time glass needs it,
+// and every panel cuts its backdrop from it, so neither a frame nor a moving panel blurs anything.
+//
 // Opened to choose an area to record (record mode), it offers "Full screen" beside the hint and,
 // once an area is chosen, the record setup bar instead of the toolbar: nothing is drawn, a drag in
 // the area moves it, and "Record" hands the area over.
-class CaptureOverlay : public ThemedWidget {
+class CaptureOverlay : public ThemedWidget, public BackdropProvider {
     Q_OBJECT
 
 public:
@@ -90,6 +97,13 @@ public:
     // Record mode, beside the hint.
     FilledButton* fullScreenButton() const { return fullScreenButton_; }
 
+    // The frozen screen with its dimming, sharp or blurred for the glass over it.
+    void paintBackdrop(QPainter& painter, const QRectF& rect) const override;
+    quint64 backdropVersion() const override;
+    bool paintBlurredBackdrop(QPainter& painter, const QRectF& rect, double sigma) const override;
+    // How many times the frozen screen was blurred (for tests of the caching).
+    int frozenBlurBuilds() const { return frozenBlurBuilds_; }
+
     // What the toolbar's buttons and panels call: the editor's operations, each after the text
     // being typed has been committed, and the outputs below.
     const AnnotationToolbar::Actions& toolbarActions() const { return toolbarActions_; }
@@ -114,12 +128,10 @@ private:
     void selectPanUpdate(QPointF at);
     void selectPanEnd();
     void setSelection(const std::optional<QRectF>& next);
-    void moveSelection(QPointF delta);
-    void resizeSelection(ResizeHandlePosition handle, QPointF delta);
 
     // Annotating (positions local to the selection).
     void annotatePanStart(QPointF local);
-    void annotatePanUpdate(QPointF local, QPointF delta);
+    void annotatePanUpdate(QPointF local);
     void annotatePanEnd();
     void annotateTapUp(QPointF local);
     QPointF clampToSelection(QPointF local) const;
@@ -147,6 +159,8 @@ private:
     void updateSetupBar();
 
     // Painting.
+    void paintFrozen(QPainter& painter, const QRect& exposed) const;
+    const ReducedBlur& frozenBlur() const;
     void paintAnnotations(QPainter& painter, const QRect& exposed);
     void refreshAnnotationLayer();
     void paintHint(QPainter& painter);
@@ -185,6 +199,7 @@ private:
     bool uploading_ = false;
     std::optional<QPointF> textEditPosition_;
     QPointer<InlineTextField> textField_;
+    QPointer<QWidget> textFrame_;  // holds the field, clipped to the selection
     QPointer<AnnotationToolbar> toolbar_;
     QPointer<RecordSetupBar> setupBar_;
     QPointer<FilledButton> fullScreenButton_;
@@ -192,12 +207,15 @@ private:
     // The pointer between press and release.
     enum class Press { none, select, handle, surface };
     Press press_ = Press::none;
-    QPointF pressAt_;
-    QPointF lastAt_;
-    bool dragging_ = false;
+    std::optional<DragGesture> gesture_;
+    // What a grip or move drag changes: the selection as it was when the button went down.
+    std::optional<QRectF> selectionAtPress_;
     std::optional<ResizeHandlePosition> pressedHandle_;
 
     ScrimPainter scrim_;
+    mutable ReducedBlur frozenBlur_;
+    mutable int frozenBlurWidth_ = -1;
+    mutable int frozenBlurBuilds_ = 0;
     // Committed marks painted once; a frame only copies them.
     QImage annotationLayer_;
     AnnotationList layerPainted_;

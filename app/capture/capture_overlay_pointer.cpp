@@ -2,27 +2,20 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cmath>
 
 #include "app/capture/capture_overlay.h"
 #include "app/capture/inline_text_field.h"
 
 namespace pictavo {
 
-namespace {
-
-bool pastDragThreshold(QPointF from, QPointF to) {
-    return (to - from).manhattanLength() >= QApplication::startDragDistance();
-}
-
-}  // namespace
-
 void CaptureOverlay::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
     const QPointF at = event->position();
-    pressAt_ = lastAt_ = at;
-    dragging_ = false;
+    gesture_.emplace(at, QApplication::startDragDistance());
+    selectionAtPress_ = selection_;
     press_ = Press::none;
     if (phase_ == Phase::selecting) {
         press_ = Press::select;
@@ -41,40 +34,41 @@ void CaptureOverlay::mousePressEvent(QMouseEvent* event) {
 
 void CaptureOverlay::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    if (press_ == Press::none) {
+    if (press_ == Press::none || !gesture_) {
         updateCursor(at);
         return;
     }
-    if (!dragging_) {
-        if (!pastDragThreshold(pressAt_, at)) {
-            return;
-        }
-        dragging_ = true;
-        switch (press_) {
-            case Press::select:
-                // The selection starts where the drag was recognised.
-                selectPanStart(at);
-                lastAt_ = at;
-                return;
-            case Press::handle:
-                lastAt_ = at;
-                return;
-            case Press::surface:
-                // Drawing starts where the button went down.
-                annotatePanStart(pressAt_ - selection_->topLeft());
-                break;
-            case Press::none:
-                return;
-        }
+    const bool wasDrag = gesture_->isDrag();
+    if (!gesture_->moveTo(at)) {
+        return;  // still a click
     }
-    const QPointF delta = at - lastAt_;
-    lastAt_ = at;
-    if (press_ == Press::select) {
-        selectPanUpdate(at);
-    } else if (press_ == Press::handle && pressedHandle_) {
-        resizeSelection(*pressedHandle_, delta);
-    } else if (press_ == Press::surface && selection_) {
-        annotatePanUpdate(at - selection_->topLeft(), delta);
+    // Everything below counts from where the button went down: the threshold only told a click
+    // from a drag, and the way travelled before it is part of the drag.
+    const QPointF pressedAt = gesture_->pressedAt();
+    switch (press_) {
+        case Press::select:
+            if (!wasDrag) {
+                selectPanStart(pressedAt);
+            }
+            selectPanUpdate(at);
+            break;
+        case Press::handle:
+            if (pressedHandle_ && selectionAtPress_) {
+                setSelection(selection::resizeFromPress(*selectionAtPress_, *pressedHandle_,
+                                                        pressedAt, at, QSizeF(size())));
+            }
+            break;
+        case Press::surface:
+            if (!selection_) {
+                break;
+            }
+            if (!wasDrag) {
+                annotatePanStart(pressedAt - selection_->topLeft());
+            }
+            annotatePanUpdate(at - selection_->topLeft());
+            break;
+        case Press::none:
+            break;
     }
 }
 
@@ -83,7 +77,8 @@ void CaptureOverlay::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const Press press = std::exchange(press_, Press::none);
-    const bool dragged = std::exchange(dragging_, false);
+    const bool dragged = gesture_ && gesture_->isDrag();
+    gesture_.reset();
     if (press == Press::select && dragged) {
         selectPanEnd();
     } else if (press == Press::surface && selection_) {
@@ -94,6 +89,7 @@ void CaptureOverlay::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
     pressedHandle_.reset();
+    selectionAtPress_.reset();
     updateCursor(event->position());
 }
 
@@ -114,14 +110,14 @@ void CaptureOverlay::updateCursor(QPointF at) {
 
 void CaptureOverlay::selectPanStart(QPointF at) {
     const auto before = displayedSelection();
-    dragStart_ = inputs_.monitors.clamp(at);
+    dragStart_ = inputs_.monitors.clamp(selection::onScreen(at, QSizeF(size())));
     dragCurrent_ = dragStart_;
     updateSelectionArea(before, displayedSelection());
 }
 
 void CaptureOverlay::selectPanUpdate(QPointF at) {
     const auto before = displayedSelection();
-    dragCurrent_ = inputs_.monitors.clamp(at);
+    dragCurrent_ = inputs_.monitors.clamp(selection::onScreen(at, QSizeF(size())));
     updateSelectionArea(before, displayedSelection());
 }
 
@@ -146,18 +142,6 @@ void CaptureOverlay::setSelection(const std::optional<QRectF>& next) {
     updateToolbar();
 }
 
-void CaptureOverlay::moveSelection(QPointF delta) {
-    if (selection_) {
-        setSelection(selection::move(*selection_, delta, QSizeF(size())));
-    }
-}
-
-void CaptureOverlay::resizeSelection(ResizeHandlePosition handle, QPointF delta) {
-    if (selection_) {
-        setSelection(selection::resize(*selection_, handle, delta, QSizeF(size())));
-    }
-}
-
 // ---- Annotating --------------------------------------------------------------------------
 
 QPointF CaptureOverlay::clampToSelection(QPointF local) const {
@@ -179,9 +163,14 @@ void CaptureOverlay::annotatePanStart(QPointF local) {
     editor_.dragStart(localToAbsolute(local));
 }
 
-void CaptureOverlay::annotatePanUpdate(QPointF local, QPointF delta) {
+void CaptureOverlay::annotatePanUpdate(QPointF local) {
     if (moving_) {
-        moveSelection(delta);
+        // Moved by the whole way from the press, so the selection stays under the pointer after
+        // the screen's edge held it back.
+        if (selectionAtPress_ && gesture_) {
+            setSelection(
+                selection::move(*selectionAtPress_, gesture_->travelled(), QSizeF(size())));
+        }
     } else {
         editor_.dragUpdate(localToAbsolute(local));
     }
@@ -213,12 +202,20 @@ void CaptureOverlay::openTextEdit(QPointF at) {
         commitTextEdit();
     }
     textEditPosition_ = at;
-    auto* field = new InlineTextField(editor_.color(), editor_.textFontSize(), this);
-    field->move(at.toPoint());
+    // The field lies in a frame over the selection, under the toolbar: what the committed text
+    // loses beyond the selection's edges is never shown while typing either.
+    auto* frame = new QWidget(this);
+    frame->setGeometry(selection_->toAlignedRect());
+    if (toolbar_) {
+        frame->stackUnder(toolbar_);
+    }
+    const int room = static_cast<int>(std::floor(selection_->right() - at.x()));
+    auto* field = new InlineTextField(editor_.color(), editor_.textFontSize(), room, frame);
+    field->move((at - QPointF(frame->pos())).toPoint());
     field->setOnCommit([this] { commitTextEdit(); });
     field->setOnCancel([this] { cancelTextEdit(); });
-    field->show();
-    field->raise();
+    frame->show();
+    textFrame_ = frame;
     textField_ = field;
     // Focus once the field has been laid out and shown.
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
@@ -226,7 +223,8 @@ void CaptureOverlay::openTextEdit(QPointF at) {
 
 void CaptureOverlay::commitTextEdit() {
     if (textEditPosition_ && textField_) {
-        const QString text = textField_->toPlainText().trimmed();
+        // Broken into lines where the field wrapped them.
+        const QString text = textField_->shownText().trimmed();
         if (!text.isEmpty()) {
             // In the colour and size current now.
             editor_.addText(*textEditPosition_, text);
@@ -244,8 +242,11 @@ void CaptureOverlay::endTextEdit() {
     if (InlineTextField* field = textField_) {
         textField_ = nullptr;
         field->detach();
-        field->hide();
-        field->deleteLater();
+    }
+    if (QWidget* frame = textFrame_) {
+        textFrame_ = nullptr;
+        frame->hide();
+        frame->deleteLater();
     }
     QTimer::singleShot(0, this, [this] {
         if (!textField_) {

@@ -18,6 +18,8 @@ void CaptureOverlay::buildFullScreenButton() {
                               .labelSize = 12,
                               .padding = QMargins(14, 8, 14, 8)},
         [this] { selectFullScreen(); }, this);
+    // Keys belong to the overlay: Return after the click must not choose the whole screen again.
+    fullScreenButton_->setKeyboardFocusable(false);
     refreshHintButton();
 }
 
@@ -36,14 +38,14 @@ void CaptureOverlay::selectFullScreen() {
     const std::optional<QRectF> before = displayedSelection();
     // A drag still under way ends here: the whole screen is the selection now.
     press_ = Press::none;
-    dragging_ = false;
+    gesture_.reset();
     dragStart_.reset();
     dragCurrent_.reset();
     selection_ = QRectF(QPointF(0, 0), QSizeF(size()));
     phase_ = Phase::annotating;
     updateSelectionArea(before, selection_);
     updateToolbar();
-    // The button that had the focus has gone; Escape must still reach the overlay.
+    // Whatever had the focus, Escape must reach the overlay now.
     setFocus(Qt::OtherFocusReason);
 }
 

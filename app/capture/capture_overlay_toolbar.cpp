@@ -27,8 +27,8 @@ void CaptureOverlay::updateToolbar() {
     toolbar_ = new AnnotationToolbar(pictavoPalette(), toolbarActions_, state, this);
     toolbar_->setGeometry(rect());
     toolbar_->show();
-    if (textField_) {
-        textField_->raise();
+    if (textFrame_) {
+        textFrame_->stackUnder(toolbar_);
     }
 }
 

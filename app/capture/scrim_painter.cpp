@@ -58,6 +58,15 @@ void dashSide(QPainterPath& path, QPointF from, QPointF to) {
 
 void ScrimPainter::paint(QPainter& painter, const QRectF& screen,
                          const std::optional<QRectF>& selection) {
+    paintDim(painter, screen, selection);
+    if (selection) {
+        paintGlow(painter, *selection);
+        paintDashes(painter, *selection);
+    }
+}
+
+void ScrimPainter::paintDim(QPainter& painter, const QRectF& screen,
+                            const std::optional<QRectF>& selection) {
     const QColor dim = QColor::fromRgba(kDim);
     if (!selection) {
         painter.fillRect(screen, dim);
@@ -71,8 +80,6 @@ void ScrimPainter::paint(QPainter& painter, const QRectF& screen,
         QRectF(screen.left(), s.bottom(), screen.width(), screen.bottom() - s.bottom()), dim);
     painter.fillRect(QRectF(screen.left(), s.top(), s.left() - screen.left(), s.height()), dim);
     painter.fillRect(QRectF(s.right(), s.top(), screen.right() - s.right(), s.height()), dim);
-    paintGlow(painter, s);
-    paintDashes(painter, s);
 }
 
 void ScrimPainter::paintGlow(QPainter& painter, const QRectF& selection) {

@@ -19,6 +19,9 @@ public:
 
     void paint(QPainter& painter, const QRectF& screen, const std::optional<QRectF>& selection);
 
+    // The dimming alone: everything but the selection (all of `screen` without one).
+    static void paintDim(QPainter& painter, const QRectF& screen,
+                         const std::optional<QRectF>& selection);
     static void paintDashes(QPainter& painter, const QRectF& selection);
     // The grips: 9 px discs in the brand teal with a white rim.
     static void paintHandles(QPainter& painter, const QRectF& selection);

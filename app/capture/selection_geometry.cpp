@@ -91,5 +91,30 @@ QRectF move(const QRectF& selection, QPointF delta, QSizeF screen) {
     return selection.translated(dx, dy);
 }
 
+QPointF onScreen(QPointF pointer, QSizeF screen) {
+    const auto along = [](double at, double extent) {
+        return at >= extent - 1 ? extent : std::max(at, 0.0);
+    };
+    return {along(pointer.x(), screen.width()), along(pointer.y(), screen.height())};
+}
+
+QRectF resizeFromPress(const QRectF& atPress, ResizeHandlePosition handle, QPointF from, QPointF to,
+                       QSizeF screen) {
+    const HandleTraits& t = handleTraits(handle);
+    const QPointF at = onScreen(to, screen);
+    QPointF delta = at - from;
+    if (t.movesRight && at.x() >= screen.width()) {
+        delta.setX(std::max(delta.x(), screen.width() - atPress.right()));
+    } else if (t.movesLeft && at.x() <= 0) {
+        delta.setX(std::min(delta.x(), -atPress.left()));
+    }
+    if (t.movesBottom && at.y() >= screen.height()) {
+        delta.setY(std::max(delta.y(), screen.height() - atPress.bottom()));
+    } else if (t.movesTop && at.y() <= 0) {
+        delta.setY(std::min(delta.y(), -atPress.top()));
+    }
+    return resize(atPress, handle, delta, screen);
+}
+
 }  // namespace selection
 }  // namespace pictavo

@@ -63,5 +63,16 @@ QRectF resize(const QRectF& selection, ResizeHandlePosition handle, QPointF delt
 // Shifts the selection by `delta`, as far as the screen allows on each axis.
 QRectF move(const QRectF& selection, QPointF delta, QSizeF screen);
 
+// Where a pointer puts a corner or an edge of a selection: inside the screen, and on its far edge
+// when the pointer is on the last column or row of pixels. A pointer can go no further than that
+// pixel, and whoever pushes it there means to reach the screen's edge.
+QPointF onScreen(QPointF pointer, QSizeF screen);
+// `atPress` as a drag of `handle` leaves it once the pointer has come from `from` (where the
+// button went down) to `to`: resized by the whole way, so the edges stay with the pointer even
+// after they were held at the screen's edge or the size floor. An edge whose pointer has reached
+// the screen's edge goes all the way to it, wherever on the grip the button went down.
+QRectF resizeFromPress(const QRectF& atPress, ResizeHandlePosition handle, QPointF from, QPointF to,
+                       QSizeF screen);
+
 }  // namespace selection
 }  // namespace pictavo

@@ -259,17 +259,7 @@ void QuickOverlayScreen::paintPicture(QPainter& painter) const {
         painter.fillRect(rect(), dimOverBlack());
         return;
     }
-    // Each kept pixel stands for a block of `reduction` frozen pixels, also the last one that
-    // the frozen screen's edge cut short: stretched over exactly the screen, the picture would
-    // drift by up to a block towards the far edges.
-    const QSizeF frozen = inputs_.image->size();
-    const QSizeF blocks = QSizeF(blurred.image.size()) * blurred.reduction;
-    const QSizeF covered(blocks.width() * width() / frozen.width(),
-                         blocks.height() * height() / frozen.height());
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), covered), blurred.image);
-    painter.restore();
+    drawReducedBlur(painter, blurred, inputs_.image->size(), QSizeF(size()));
 }
 
 void QuickOverlayScreen::paintEvent(QPaintEvent*) {

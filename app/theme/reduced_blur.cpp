@@ -1,5 +1,7 @@
 #include "app/theme/reduced_blur.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -189,6 +191,20 @@ ReducedBlur blurAtReducedScale(const QImage& picture, double sigma) {
     ReducedBlur blurred{averageDown(picture, reduction), reduction};
     blurClamped(blurred.image, std::sqrt(rest) / reduction);
     return blurred;
+}
+
+void drawReducedBlur(QPainter& painter, const ReducedBlur& blurred, QSize pictureSize,
+                     QSizeF shownSize) {
+    if (blurred.image.isNull() || pictureSize.isEmpty()) {
+        return;
+    }
+    const QSizeF blocks = QSizeF(blurred.image.size()) * blurred.reduction;
+    const QSizeF covered(blocks.width() * shownSize.width() / pictureSize.width(),
+                         blocks.height() * shownSize.height() / pictureSize.height());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), covered), blurred.image);
+    painter.restore();
 }
 
 }  // namespace pictavo

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QSizeF>
+
+class QPainter;
 
 namespace pictavo {
 
@@ -18,6 +21,14 @@ struct ReducedBlur {
 // averaging, the blur and the bilinear scale back up add up to that Gaussian. A null picture
 // gives a null image.
 ReducedBlur blurAtReducedScale(const QImage& picture, double sigma);
+
+// Draws `blurred`, made from a picture of `pictureSize` pixels, stretched as that picture is over
+// `shownSize` from the painter's origin, with bilinear filtering. Each kept pixel stands for a
+// block of `reduction` pixels, also the last block that the picture's edge cut short, so the kept
+// picture covers slightly more than the picture: stretched over exactly `shownSize` it would
+// drift by up to a block towards the far edges.
+void drawReducedBlur(QPainter& painter, const ReducedBlur& blurred, QSize pictureSize,
+                     QSizeF shownSize);
 
 // The factor blurAtReducedScale averages down by for `sigma`: the blur left to do at the reduced
 // size keeps a sigma of about 3 pixels, so the bilinear scale back up shows no steps (for sigma

@@ -78,8 +78,8 @@ dot=$("$probe" find "$work/now.png" "#E5484D" 640 150 1280 600) ||
     fail "the quick overlay shows no Record screen tile"
 xdotool mousemove $((${dot% *} + 128)) ${dot#* } click 1
 sleep 1.5
-xdotool mousemove 390 300
-drag_through 390,300 400,300 600,450 1000,700
+xdotool mousemove 400 300
+drag_through 400,300 410,300 600,450 1000,700
 sleep 0.5
 "$probe" grab "$work/now.png"
 record=$("$probe" find "$work/now.png" "#E5484D" 462 710 938 762) ||

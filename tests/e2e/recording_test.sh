@@ -46,10 +46,10 @@ echo "e2e[$compositor]: Record area…, a drag, Record"
 open_menu
 pick 2
 wait_for 5 covers_screen || fail "Record area… did not cover the screen"
-xdotool mousemove 390 300
+xdotool mousemove 400 300
 sleep 1
-# The selection starts where the toolkit recognises the drag, 10 px on.
-drag_through 390,300 400,300 600,450 1000,700
+# The selection starts where the button goes down.
+drag_through 400,300 410,300 600,450 1000,700
 sleep 0.5
 look
 record=$("$probe" find "$work/now.png" "#E5484D" 462 710 938 762) ||

@@ -48,7 +48,7 @@ capture() {
 }
 select_and_draw() {
     # A hand moves in steps; the toolkit would merge moves sent all at once.
-    drag_through 90,100 100,100 250,200 400,300
+    drag_through 100,100 110,100 250,200 400,300
     wait_for 5 changed_from "$work/overlay.png" $BAR_X "$DRAW" || fail "no toolbar after the drag"
     cp "$work/now.png" "$work/selected.png"
     xdotool mousemove $BAR_X "$DRAW" click 1

@@ -22,13 +22,21 @@ InkButton::~InkButton() = default;
 
 void InkButton::setOnTap(std::function<void()> onTap) {
     onTap_ = std::move(onTap);
-    setFocusPolicy(isInteractive() ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(isInteractive() && keyboardFocusable_ ? Qt::StrongFocus : Qt::NoFocus);
     if (!isInteractive()) {
         stopRipple();
         setHovered(false);
         pressed_ = false;
     }
     update();
+}
+
+void InkButton::setKeyboardFocusable(bool focusable) {
+    keyboardFocusable_ = focusable;
+    setFocusPolicy(isInteractive() && keyboardFocusable_ ? Qt::StrongFocus : Qt::NoFocus);
+    if (!focusable && hasFocus()) {
+        clearFocus();
+    }
 }
 
 void InkButton::setAnimationsEnabled(bool enabled) {

@@ -28,6 +28,11 @@ public:
 
     void setOnTap(std::function<void()> onTap);
     bool isInteractive() const { return static_cast<bool>(onTap_); }
+    // Whether a click or Tab gives the button the keyboard focus, so Space or Return press it
+    // (the default). Buttons floating over the capture overlay take none: a key pressed after
+    // a click must reach the overlay, not fire the clicked button again.
+    void setKeyboardFocusable(bool focusable);
+    bool isKeyboardFocusable() const { return keyboardFocusable_; }
 
     void setAnimationsEnabled(bool enabled) override;
     bool animationsEnabled() const { return animationsEnabled_; }
@@ -76,6 +81,7 @@ private:
     bool hovered_ = false;
     bool pressed_ = false;
     bool keyboardFocus_ = false;
+    bool keyboardFocusable_ = true;
     Phase phase_ = Phase::idle;
     QPointF rippleCentre_;
     double rippleProgress_ = 0;  // 0..1 of the radius

@@ -33,6 +33,7 @@ CustomColorButton::CustomColorButton(const PictavoPalette& palette, std::functio
                                      QWidget* parent)
     : InkButton(palette, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setKeyboardFocusable(false);
     setOnTap(std::move(onTap));
     setAccessibleName(kLabel);
     resize(sizeHint());

@@ -22,6 +22,28 @@ BackdropProvider* findBackdropProvider(const QWidget* widget, QWidget** provider
     return nullptr;
 }
 
+bool BackdropCache::cutFromBlurred(const BackdropProvider& provider, double sigma,
+                                   double saturation) {
+    const QSize target = (QSizeF(key_.size) * key_.dpr).toSize();
+    QImage cut(target, QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::transparent);
+    QPainter p(&cut);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(key_.dpr, key_.dpr);
+    p.translate(-QPointF(key_.offset));
+    if (!provider.paintBlurredBackdrop(p, QRectF(key_.offset, key_.size), sigma)) {
+        return false;
+    }
+    p.end();
+    // The colour matrix and the blur are both linear, so saturating after the blur is the same.
+    if (saturation != 1.0) {
+        applyColorMatrix(cut, saturationMatrix(saturation));
+    }
+    cut.setDevicePixelRatio(key_.dpr);
+    image_ = std::move(cut);
+    return true;
+}
+
 const QImage& BackdropCache::backdrop(const QWidget* widget, double sigma, double saturation) {
     QWidget* providerWidget = nullptr;
     BackdropProvider* provider = findBackdropProvider(widget, &providerWidget);
@@ -39,6 +61,9 @@ const QImage& BackdropCache::backdrop(const QWidget* widget, double sigma, doubl
     }
     key_ = key;
     ++builds_;
+    if (cutFromBlurred(*provider, sigma, saturation)) {
+        return image_;
+    }
 
     // A wide blur of a picture leaves no detail finer than a few pixels, so the picture is filtered
     // at a reduced scale (up to a quarter for sigma 14) and scaled back up: the same result for a

@@ -23,13 +23,21 @@ public:
     virtual void paintBackdrop(QPainter& painter, const QRectF& rect) const = 0;
     // Changes whenever what paintBackdrop paints changes.
     virtual quint64 backdropVersion() const = 0;
+    // A provider that keeps its picture blurred already (a frozen screen, blurred once) paints
+    // that for `rect` here and answers true; glass of blur `sigma` over it then filters nothing
+    // itself, however often it moves. The default keeps nothing blurred and answers false.
+    virtual bool paintBlurredBackdrop(QPainter& /*painter*/, const QRectF& /*rect*/,
+                                      double /*sigma*/) const {
+        return false;
+    }
 };
 
 // The nearest ancestor of `widget` that provides a backdrop, or null.
 BackdropProvider* findBackdropProvider(const QWidget* widget, QWidget** providerWidget = nullptr);
 
 // A filtered copy of what lies behind one widget (saturation, then Gaussian blur, as the glass
-// backdrop filter), kept until the widget moves, resizes or the picture behind changes.
+// backdrop filter), kept until the widget moves, resizes or the picture behind changes. Over a
+// provider that keeps its picture blurred, the copy is cut from that and only saturated.
 class BackdropCache {
 public:
     // The filtered backdrop for the whole of `widget` (device-pixel-ratio aware), or a null image
@@ -41,6 +49,9 @@ public:
     int builds() const { return builds_; }
 
 private:
+    // The backdrop cut from a provider's blurred picture, when it keeps one.
+    bool cutFromBlurred(const BackdropProvider& provider, double sigma, double saturation);
+
     struct Key {
         const void* provider = nullptr;
         quint64 version = 0;

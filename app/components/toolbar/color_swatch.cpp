@@ -8,6 +8,7 @@ ColorSwatch::ColorSwatch(const PictavoPalette& palette, std::uint32_t color,
                          std::function<void()> onTap, QWidget* parent)
     : InkButton(palette, parent), color_(color) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setKeyboardFocusable(false);
     setOnTap(std::move(onTap));
     setFixedSize(kDiameter, kDiameter);
     setAccessibleName(QColor::fromRgba(color).name(QColor::HexRgb).toUpper());

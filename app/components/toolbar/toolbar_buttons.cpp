@@ -17,6 +17,7 @@ ToolbarButton::ToolbarButton(const PictavoPalette& palette, int side, double ico
                              std::function<void()> onTap, QWidget* parent)
     : InkButton(palette, parent), side_(side), iconSize_(iconSize), tap_(std::move(onTap)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setKeyboardFocusable(false);
     setOnTap(tap_);
     setFixedSize(side, side);
     tooltipTimer_.setSingleShot(true);

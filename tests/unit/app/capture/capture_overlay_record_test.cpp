@@ -47,8 +47,8 @@ protected:
         QApplication::setActiveWindow(screen.get());
     }
 
-    void drag(QPoint from, QPoint to) { app_test::dragRecognisedAt(*screen, from, to); }
-    void stroke(QPoint from, QPoint to) { app_test::strokeOn(*screen, from, to); }
+    void drag(QPoint from, QPoint to) { app_test::dragOn(*screen, from, to); }
+    void stroke(QPoint from, QPoint to) { app_test::dragOn(*screen, from, to); }
     static void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
@@ -121,8 +121,8 @@ TEST_F(CaptureOverlayRecordTest, FullScreenSelectsExactlyTheScreenAndShowsTheSet
 
 TEST_F(CaptureOverlayRecordTest, ADragShowsTheSetupBarInsteadOfTheToolbar) {
     open();
-    QTest::mousePress(screen.get(), Qt::LeftButton, {}, QPoint(90, 100));
-    QTest::mouseMove(screen.get(), QPoint(100, 100));
+    QTest::mousePress(screen.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(screen.get(), QPoint(110, 100));
     QTest::mouseMove(screen.get(), QPoint(200, 200));
     // The hint, and its button, go as soon as the drag begins.
     EXPECT_FALSE(screen->fullScreenButton()->isVisible());
@@ -169,13 +169,10 @@ TEST_F(CaptureOverlayRecordTest, ADragInsideMovesTheSelectionAClickDoesNothingAn
     EXPECT_EQ(screen->setupBar()->pos(), QPoint(112, 360));
 
     // The bottom-right grip dragged past the screen's bottom: the bar goes above the selection.
-    // (A grip's drag counts from where it was recognised.)
     const QPoint grip(500, 350);
-    const QPoint recognised = grip + QPoint(0, QApplication::startDragDistance());
     QTest::mousePress(screen.get(), Qt::LeftButton, {}, grip);
-    QTest::mouseMove(screen.get(), recognised);
-    QTest::mouseMove(screen.get(), recognised + QPoint(20, 300));
-    QTest::mouseRelease(screen.get(), Qt::LeftButton, {}, recognised + QPoint(20, 300));
+    QTest::mouseMove(screen.get(), grip + QPoint(20, 300));
+    QTest::mouseRelease(screen.get(), Qt::LeftButton, {}, grip + QPoint(20, 300));
     EXPECT_EQ(screen->displayedSelection(), QRectF(200, 150, 320, 450));
     EXPECT_EQ(screen->setupBar()->pos(), QPoint(122, 88));
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -42,6 +43,11 @@ class CaptureOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         loadAppFonts();
+        open();
+    }
+
+    // A fresh overlay over the frozen screen, nothing selected yet.
+    void open() {
         screen = std::make_unique<CaptureOverlay>(
             PictavoPalette(PictavoPalette::kDark),
             CaptureOverlay::Inputs{
@@ -53,9 +59,9 @@ protected:
         QApplication::setActiveWindow(screen.get());
     }
 
-    void drag(QPoint from, QPoint to) { app_test::dragRecognisedAt(*screen, from, to); }
+    void drag(QPoint from, QPoint to) { app_test::dragOn(*screen, from, to); }
     // A drag inside the selection, which starts where the button went down.
-    void stroke(QPoint from, QPoint to) { app_test::strokeOn(*screen, from, to); }
+    void stroke(QPoint from, QPoint to) { app_test::dragOn(*screen, from, to); }
     void click(QPoint at) { QTest::mouseClick(screen.get(), Qt::LeftButton, {}, at); }
     void select() { drag({100, 100}, {400, 300}); }
     void runFrame() { QTest::qWait(20); }
@@ -88,7 +94,7 @@ TEST_F(CaptureOverlayTest, BeforeTheDragAllIsDimmedAndTheHintShows) {
     EXPECT_LE(colorDistance(shown.pixelColor(400, 12), dimmed(kRightColor)), 3);
 }
 
-TEST_F(CaptureOverlayTest, ADragSelectsFromWhereItWasRecognisedAndShowsTheImageUndimmed) {
+TEST_F(CaptureOverlayTest, ADragSelectsFromWhereTheButtonWentDownAndShowsTheImageUndimmed) {
     select();
     EXPECT_EQ(screen->phase(), CaptureOverlay::Phase::annotating);
     EXPECT_EQ(screen->displayedSelection(), QRectF(100, 100, 300, 200));
@@ -107,6 +113,103 @@ TEST_F(CaptureOverlayTest, ATooSmallDragIsDroppedAndTheHintReturns) {
     EXPECT_EQ(screen->displayedSelection(), std::nullopt);
     drag({400, 300}, {100, 100});
     EXPECT_EQ(screen->displayedSelection(), QRectF(100, 100, 300, 200));
+}
+
+// A press, the pointer's way through `moves` and the release at the last of them, sent as they
+// come (QTest would take a press at (0, 0) for one in the widget's centre).
+void pressAndMove(QWidget& widget, QPoint at, std::initializer_list<QPoint> moves) {
+    const auto send = [&](QEvent::Type type, QPoint where, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(where), QPointF(widget.mapToGlobal(where)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint move : moves) {
+        send(QEvent::MouseMove, move, Qt::NoButton, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, *std::prev(moves.end()), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(CaptureOverlayTest, ANewSelectionRunsFromThePressToThePointerAndReachesTheScreensEdges) {
+    struct Case {
+        QPoint press;
+        std::initializer_list<QPoint> moves;
+        std::optional<QRectF> selected;
+    };
+    const Case cases[] = {
+        // The first move stays under the drag threshold; the selection still starts at the press.
+        {{100, 100}, {{105, 100}, {115, 115}}, QRectF(100, 100, 15, 15)},
+        {{300, 200}, {{303, 202}, {100, 150}}, QRectF(100, 150, 200, 50)},
+        // The last pixel the pointer can reach stands for the screen's edge.
+        {{0, 0}, {{400, 300}, {799, 599}}, QRectF(0, 0, 800, 600)},
+        {{799, 599}, {{400, 300}, {0, 0}}, QRectF(0, 0, 800, 600)},
+        {{799, 0}, {{700, 100}, {500, 599}}, QRectF(500, 0, 300, 600)},
+        // Under twelve pixels one way: no selection.
+        {{100, 100}, {{106, 106}, {111, 300}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("from %1,%2").arg(c.press.x()).arg(c.press.y()).toStdString());
+        open();
+        pressAndMove(*screen, c.press, c.moves);
+        EXPECT_EQ(screen->displayedSelection(), c.selected);
+        EXPECT_EQ(screen->phase(), c.selected ? CaptureOverlay::Phase::annotating
+                                              : CaptureOverlay::Phase::selecting);
+    }
+}
+
+TEST_F(CaptureOverlayTest, GripAndMoveDragsCountFromThePressSoTheEdgesStayWithThePointer) {
+    struct Case {
+        const char* what;
+        std::optional<AnnotationTool> tool;  // none: the move tool
+        QPoint press;
+        std::initializer_list<QPoint> moves;
+        QRectF selected;
+    };
+    const Case cases[] = {
+        // The way travelled under the threshold counts.
+        {"bottom-right grip, short",
+         AnnotationTool::pen,
+         {402, 301},
+         {{406, 303}, {412, 305}},
+         QRectF(100, 100, 310, 204)},
+        {"bottom-right grip into the corner",
+         AnnotationTool::pen,
+         {403, 302},
+         {{500, 400}, {799, 599}},
+         QRectF(100, 100, 700, 500)},
+        {"top-left grip into the corner",
+         AnnotationTool::pen,
+         {98, 97},
+         {{50, 50}, {0, 0}},
+         QRectF(0, 0, 400, 300)},
+        // Held at the size floor, the edge comes back with the pointer.
+        {"left grip past the right edge and back",
+         AnnotationTool::pen,
+         {100, 200},
+         {{600, 200}, {150, 200}},
+         QRectF(150, 100, 250, 200)},
+        {"move, short",
+         std::nullopt,
+         {200, 200},
+         {{204, 202}, {250, 260}},
+         QRectF(150, 160, 300, 200)},
+        // Held at the screen's edge, the selection comes back with the pointer.
+        {"move past the right edge and back",
+         std::nullopt,
+         {200, 200},
+         {{790, 200}, {300, 200}},
+         QRectF(200, 100, 300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        select();
+        screen->toolbarActions().chooseTool(c.tool);
+        pressAndMove(*screen, c.press, c.moves);
+        EXPECT_EQ(screen->displayedSelection(), c.selected);
+        EXPECT_TRUE(screen->editor().annotations().empty());
+    }
 }
 
 TEST_F(CaptureOverlayTest, ShapesAreDrawnFromTheButtonDownAndClampedToTheSelection) {

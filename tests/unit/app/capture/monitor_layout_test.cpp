@@ -139,19 +139,20 @@ TEST_F(CaptureOverlayMonitorsTest, TheHintShowsOnThePointersMonitorAndNowhereIsB
     EXPECT_NE(onLeft.pixelColor(150, 45), QColor(Qt::black));
 }
 
-TEST_F(CaptureOverlayMonitorsTest, ASelectionDraggedIntoNowhereStopsAtTheMonitorsEdge) {
+TEST_F(CaptureOverlayMonitorsTest, ASelectionDraggedIntoOrFromNowhereStopsAtTheMonitorsEdge) {
     open({100, 300});
-    app_test::dragRecognisedAt(*screen, {100, 300}, {250, 5});
-    ASSERT_TRUE(screen->displayedSelection());
-    EXPECT_EQ(screen->displayedSelection()->top(), 40);
-    EXPECT_EQ(screen->displayedSelection()->right(), 250);
+    app_test::dragOn(*screen, {100, 300}, {250, 5});
+    EXPECT_EQ(screen->displayedSelection(), QRectF(QPointF(100, 40), QPointF(250, 300)));
+    open({100, 300});
+    app_test::dragOn(*screen, {100, 10}, {250, 300});
+    EXPECT_EQ(screen->displayedSelection(), QRectF(QPointF(100, 40), QPointF(250, 300)));
 }
 
 TEST_F(CaptureOverlayMonitorsTest, TheToolbarStaysOnTheSelectionsMonitor) {
     open({100, 300});
     // Near the left monitor's right edge: the bar does not fit right of it on this monitor, so
     // it goes left although the desktop goes on.
-    app_test::dragRecognisedAt(*screen, {120, 200}, {270, 400});
+    app_test::dragOn(*screen, {120, 200}, {270, 400});
     ASSERT_NE(screen->toolbar(), nullptr);
     const QRect bar = screen->toolbar()->barRect();
     EXPECT_LT(bar.right(), 120);

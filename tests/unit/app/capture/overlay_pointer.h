@@ -6,18 +6,9 @@
 
 namespace pictavo::app_test {
 
-// A drag that the toolkit recognises at `from`: the button goes down a threshold before it.
-inline void dragRecognisedAt(QWidget& widget, QPoint from, QPoint to) {
-    const QPoint before = from - QPoint(QApplication::startDragDistance(), 0);
-    QTest::mousePress(&widget, Qt::LeftButton, {}, before);
-    QTest::mouseMove(&widget, from);
-    QTest::mouseMove(&widget, (from + to) / 2);
-    QTest::mouseMove(&widget, to);
-    QTest::mouseRelease(&widget, Qt::LeftButton, {}, to);
-}
-
-// A pen stroke through the middle, pressed exactly at `from`.
-inline void strokeOn(QWidget& widget, QPoint from, QPoint to) {
+// A drag as a hand makes it: the button goes down at `from`, the pointer passes the middle and
+// the button comes up at `to`.
+inline void dragOn(QWidget& widget, QPoint from, QPoint to) {
     QTest::mousePress(&widget, Qt::LeftButton, {}, from);
     QTest::mouseMove(&widget, (from + to) / 2);
     QTest::mouseMove(&widget, to);

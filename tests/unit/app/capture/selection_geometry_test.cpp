@@ -68,6 +68,51 @@ TEST(SelectionGeometry, MovingKeepsTheSizeAndStaysOnScreenPerAxis) {
     EXPECT_EQ(selection::move(QRectF(0, 0, 1000, 800), {5, 5}, kScreen), QRectF(0, 0, 1000, 800));
 }
 
+TEST(SelectionGeometry, APointerOnTheLastPixelStandsForTheScreensEdge) {
+    struct Case {
+        QPointF pointer;
+        QPointF expected;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}},          {{-3, 12.5}, {0, 12.5}},     {{998.9, 798.9}, {998.9, 798.9}},
+        {{999, 799}, {1000, 800}}, {{999.5, 400}, {1000, 400}}, {{1200, -50}, {1000, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer.x());
+        EXPECT_EQ(selection::onScreen(c.pointer, kScreen), c.expected);
+    }
+}
+
+TEST(SelectionGeometry, AGripDragResizesByTheWholeWayFromThePress) {
+    const QRectF s(QPointF(100, 100), QPointF(300, 200));
+    struct Case {
+        H handle;
+        QPointF from;
+        QPointF to;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {H::right, {302, 150}, {310, 152}, QRectF(QPointF(100, 100), QPointF(308, 200))},
+        {H::bottom, {200, 197}, {260, 150}, QRectF(QPointF(100, 100), QPointF(300, 153))},
+        // Past the opposite edge the floor holds; the pointer's way back counts from the press.
+        {H::left, {100, 150}, {160, 150}, QRectF(QPointF(160, 100), QPointF(300, 200))},
+        {H::left, {100, 150}, {900, 150}, QRectF(QPointF(276, 100), QPointF(300, 200))},
+        // The pointer on the screen's last pixel takes the edge all the way, wherever on the grip
+        // the button went down.
+        {H::bottomRight, {304, 204}, {999, 799}, QRectF(QPointF(100, 100), QPointF(1000, 800))},
+        {H::bottomRight, {296, 196}, {999, 799}, QRectF(QPointF(100, 100), QPointF(1000, 800))},
+        {H::topLeft, {96, 104}, {0, 0}, QRectF(QPointF(0, 0), QPointF(300, 200))},
+        {H::topRight, {304, 96}, {999, 0}, QRectF(QPointF(100, 0), QPointF(1000, 200))},
+        // Only the grip's own edges go to the screen's edge.
+        {H::right, {300, 150}, {999, 799}, QRectF(QPointF(100, 100), QPointF(1000, 200))},
+        {H::left, {100, 150}, {999, 150}, QRectF(QPointF(276, 100), QPointF(300, 200))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.handle));
+        EXPECT_EQ(selection::resizeFromPress(s, c.handle, c.from, c.to, kScreen), c.expected);
+    }
+}
+
 TEST(SelectionGeometry, GripsSitOnTheirPointsWithElevenPixelTargets) {
     const QRectF s(QPointF(100, 100), QPointF(300, 200));
     EXPECT_EQ(selection::handlePoint(s, H::top), QPointF(200, 100));

@@ -36,9 +36,8 @@ protected:
             return nullptr;
         }
         overlay->resize(800, 600);  // what covering the screen does
-        const int threshold = QApplication::startDragDistance();
-        QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(100 - threshold, 100));
-        QTest::mouseMove(overlay, QPoint(100, 100));
+        QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(overlay, QPoint(200, 150));
         QTest::mouseMove(overlay, QPoint(300, 200));
         QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(300, 200));
         return overlay;
