@@ -1,6 +1,6 @@
 // Looks at what a user would see, for the end-to-end tests:
-//   screen_probe paint                 covers the screen with a checkerboard until killed
-//   screen_probe grab OUT.png          saves the whole X screen
+//   screen_probe paint                 covers every monitor with a checkerboard until killed
+//   screen_probe grab OUT.png          saves the whole desktop, every monitor in its place
 //   screen_probe size FILE.png         prints WIDTHxHEIGHT
 //   screen_probe pixel FILE.png X Y    prints the pixel as #RRGGBB
 //   screen_probe fill X Y W H FILE     a window of that place, in the colour FILE holds
@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,10 +31,14 @@ protected:
     void paintEvent(QPaintEvent*) override {
         static const QColor kColors[] = {QColor(0x33, 0x66, 0xCC), QColor(0x22, 0xAA, 0x44),
                                          QColor(0xEE, 0xCC, 0x22), QColor(0x88, 0x33, 0x99)};
+        // Counted from the desktop's origin, so the boards of several monitors make one.
+        const QPoint origin = geometry().topLeft();
         QPainter p(this);
-        for (int y = 0; y < height(); y += 40) {
-            for (int x = 0; x < width(); x += 40) {
-                p.fillRect(x, y, 40, 40, kColors[(x / 40 + 2 * (y / 40)) % 4]);
+        for (int y = 0; y < height(); ++y) {
+            for (int x = 0; x < width(); x += 40 - (origin.x() + x) % 40) {
+                const int gx = origin.x() + x;
+                const int gy = origin.y() + y;
+                p.fillRect(x, y, 40 - gx % 40, 1, kColors[(gx / 40 + 2 * (gy / 40)) % 4]);
             }
         }
     }
@@ -104,10 +110,14 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "paint") == 0) {
         QGuiApplication app(argc, argv);
-        Checkerboard board;
-        board.setFlags(Qt::FramelessWindowHint);
-        board.setGeometry(app.primaryScreen()->geometry());
-        board.show();
+        std::vector<std::unique_ptr<Checkerboard>> boards;
+        for (QScreen* screen : QGuiApplication::screens()) {
+            auto& board = boards.emplace_back(std::make_unique<Checkerboard>());
+            board->setFlags(Qt::FramelessWindowHint);
+            board->setScreen(screen);
+            board->setGeometry(screen->geometry());
+            board->show();
+        }
         return app.exec();
     }
     if (argc < 3) {
@@ -117,7 +127,18 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     if (std::strcmp(command, "grab") == 0) {
         QGuiApplication app(argc, argv);
-        const bool saved = app.primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]));
+        // Every monitor in its place on the desktop; what none shows stays black.
+        QImage desktop(app.primaryScreen()->virtualGeometry().size(), QImage::Format_RGB32);
+        desktop.fill(Qt::black);
+        {
+            QPainter painter(&desktop);
+            for (QScreen* screen : QGuiApplication::screens()) {
+                painter.drawPixmap(screen->geometry().topLeft() -
+                                       screen->virtualGeometry().topLeft(),
+                                   screen->grabWindow(0));
+            }
+        }
+        const bool saved = desktop.save(QString::fromLocal8Bit(argv[2]));
         return saved ? 0 : 1;
     }
     const QImage image(QString::fromLocal8Bit(argv[2]));
