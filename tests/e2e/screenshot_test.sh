@@ -40,7 +40,10 @@ overlay_shown() {
         eval "$(xdotool getwindowgeometry --shell "$w")" && [ "$X" = 0 ] && [ "$Y" = 0 ]
 }
 capture() {
-    xdotool mousemove 1900 1060
+    # A click on the "desktop" window first: it has the focus and the latest user time, as the
+    # window someone works in has when they press the shortcut.
+    xdotool mousemove 1900 1060 click 1
+    sleep 0.2
     xdotool key ctrl+shift+s
     wait_for 5 overlay_shown || fail "the shortcut did not cover the screen with the overlay"
     wait_for 5 changed_from "$work/screen.png" 1000 800 || fail "the overlay did not dim the screen"
