@@ -1,10 +1,13 @@
 #include "app/components/toolbar/toolbar_buttons.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 #include <QVariantAnimation>
 
@@ -127,10 +130,41 @@ void ToolbarButton::hideEvent(QHideEvent* e) {
     InkButton::hideEvent(e);
 }
 
-void ToolbarButton::showTooltip() {
-    if (!tooltip_.isEmpty() && isVisible()) {
-        QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())), tooltip_, this, rect());
+QPoint ToolbarButton::tooltipPosition(const QRect& button, const QRect& container,
+                                      const QSize& tip, const QRect& screen) {
+    int x = container.x() + container.width() + kTooltipGap;
+    if (x + tip.width() > screen.x() + screen.width()) {
+        x = container.x() - kTooltipGap - tip.width();
     }
+    const int lowest = std::max(screen.y(), screen.y() + screen.height() - tip.height());
+    const int y = std::clamp(button.center().y() - tip.height() / 2, screen.y(), lowest);
+    return {x, y};
+}
+
+void ToolbarButton::showTooltip() {
+    if (tooltip_.isEmpty() || !isVisible()) {
+        return;
+    }
+    QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())), tooltip_, this, rect());
+    // The toolkit puts the tip under the pointer's spot; it is moved beside the bar at once.
+    QWidget* tip = shownTooltip();
+    if (!tip) {
+        return;
+    }
+    const QWidget* container = parentWidget() ? parentWidget() : this;
+    const QRect screenArea = screen() ? screen()->geometry() : QRect(QPoint(), tip->size());
+    tip->move(tooltipPosition(QRect(mapToGlobal(QPoint(0, 0)), size()),
+                              QRect(container->mapToGlobal(QPoint(0, 0)), container->size()),
+                              tip->size(), screenArea));
+}
+
+QWidget* ToolbarButton::shownTooltip() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
 }
 
 void ToolbarButton::cancelTooltip() {

@@ -50,6 +50,12 @@ public:
     QColor iconColor() const;
     // Whether the tooltip timer runs (the pointer rests on the button).
     bool isTooltipPending() const { return tooltipTimer_.isActive(); }
+    // Where a tooltip of `tip`'s size goes for `button` in its bar or panel `container` (both in
+    // screen coordinates): beside the container, level with the button, on the right unless the
+    // screen ends there. Under the button it would hide its neighbours in the column.
+    static QPoint tooltipPosition(const QRect& button, const QRect& container, const QSize& tip,
+                                  const QRect& screen);
+    static constexpr int kTooltipGap = 8;
 
     QSize sizeHint() const override { return QSize(side_, side_); }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -65,6 +71,8 @@ protected:
 
 private:
     void showTooltip();
+    // The toolkit's tooltip window while one is shown.
+    static QWidget* shownTooltip();
     void cancelTooltip();
 
     int side_;

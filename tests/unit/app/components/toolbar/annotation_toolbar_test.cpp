@@ -1,11 +1,15 @@
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -612,6 +616,65 @@ TEST_F(AnnotationToolbarTest, ShapeGlyphDrawsItsKindInTheBox) {
         EXPECT_LE(colorDistance(image.pixelColor(c.on), ink), 40) << static_cast<int>(c.kind);
         EXPECT_LE(image.pixelColor(c.off).alpha(), 16) << static_cast<int>(c.kind);
     }
+}
+
+}  // namespace
+}  // namespace pictavo
+
+namespace pictavo {
+namespace {
+
+TEST(ToolbarTooltipPlacement, BesideTheBarLevelWithTheButton) {
+    const QRect screen(0, 0, 1440, 900);
+    const QRect bar(510, 100, 48, 532);
+    const QSize tip(80, 26);
+    struct Case {
+        const char* name;
+        QRect button;
+        QRect container;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"right of the bar", {514, 182, 40, 40}, bar, {566, 188}},
+        {"left where the screen ends", {1394, 182, 40, 40}, {1390, 100, 48, 532}, {1302, 188}},
+        {"kept on the screen at the top", {514, 0, 40, 10}, bar, {566, 0}},
+        {"kept on the screen at the bottom", {514, 890, 40, 20}, bar, {566, 874}},
+        {"on a second monitor", {1800, 182, 40, 40}, {1796, 100, 48, 532}, {1852, 188}},
+    };
+    for (const Case& c : cases) {
+        const QRect area = std::string_view(c.name) == "on a second monitor"
+                               ? QRect(1440, 0, 1920, 1080)
+                               : screen;
+        EXPECT_EQ(ToolbarButton::tooltipPosition(c.button, c.container, tip, area), c.topLeft)
+            << c.name;
+    }
+}
+
+TEST_F(AnnotationToolbarTest, ATooltipNeverHidesTheNextButtonInTheBar) {
+    Owner owner(captureState());
+    ToolbarButton* draw = owner.toolbar->button(Entry::draw);
+    ToolbarButton* next = owner.toolbar->button(Entry::stamp);
+    const QPoint inside(draw->width() / 2, draw->height() / 2);
+    QHoverEvent enter(QEvent::HoverEnter, inside, draw->mapToGlobal(inside), QPointF(-1, -1));
+    QApplication::sendEvent(draw, &enter);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QTipLabel") && w->isVisible()) {
+                tip = w;
+            }
+        }
+        return tip != nullptr;
+    }));
+    const QRect shown = tip->geometry();
+    const QRect nextButton(next->mapToGlobal(QPoint(0, 0)), next->size());
+    const QRect bar(owner.toolbar->mapToGlobal(owner.toolbar->barRect().topLeft()),
+                    owner.toolbar->barRect().size());
+    EXPECT_FALSE(shown.intersects(nextButton));
+    EXPECT_FALSE(shown.intersects(bar));
+    const QRect button(draw->mapToGlobal(QPoint(0, 0)), draw->size());
+    EXPECT_NEAR(shown.center().y(), button.center().y(), 1);
+    QToolTip::hideText();
 }
 
 }  // namespace
