@@ -650,7 +650,7 @@ TEST(ToolbarTooltipPlacement, BesideTheBarLevelWithTheButton) {
     }
 }
 
-TEST_F(AnnotationToolbarTest, ATooltipNeverHidesTheNextButtonInTheBar) {
+TEST_F(AnnotationToolbarTest, ATooltipIsAPillThatNeverHidesTheNextButtonInTheBar) {
     Owner owner(captureState());
     ToolbarButton* draw = owner.toolbar->button(Entry::draw);
     ToolbarButton* next = owner.toolbar->button(Entry::stamp);
@@ -674,6 +674,11 @@ TEST_F(AnnotationToolbarTest, ATooltipNeverHidesTheNextButtonInTheBar) {
     EXPECT_FALSE(shown.intersects(bar));
     const QRect button(draw->mapToGlobal(QPoint(0, 0)), draw->size());
     EXPECT_NEAR(shown.center().y(), button.center().y(), 1);
+    // A pill: its corners are cut away, so no square corner shows without a compositor.
+    const QRegion mask = tip->mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(tip->width() - 1, tip->height() - 1)));
+    EXPECT_TRUE(mask.contains(QPoint(tip->width() / 2, tip->height() / 2)));
     QToolTip::hideText();
 }
 
