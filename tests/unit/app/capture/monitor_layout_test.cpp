@@ -2,14 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPainter>
-#include <QTest>
-
-#include "app/capture/capture_overlay.h"
-#include "app/theme/fonts.h"
-#include "support/fake_facilities.h"
-#include "unit/app/capture/overlay_pointer.h"
+#include "unit/app/capture/overlay_fixture.h"
 #include "unit/app/look_test_support.h"
 
 namespace pictavo {
@@ -64,11 +57,11 @@ TEST(MonitorLayout, PointsAreKeptOnAMonitorAndReachEveryEdge) {
         QPointF kept;
     };
     const Case cases[] = {
-        {{600, 500}, {600, 500}},     // on a monitor already
-        {{600, 10}, {600, 56}},       // above the lower monitor: onto its top edge
-        {{-30, 2000}, {0, 1080}},     // past the bottom-left corner: the corner
-        {{3500, -40}, {3200, 0}},     // past the top-right corner: the corner
-        {{3200, 1080}, {3200, 1080}}, // the far corner itself, so a drag can take the last pixel
+        {{600, 500}, {600, 500}},      // on a monitor already
+        {{600, 10}, {600, 56}},        // above the lower monitor: onto its top edge
+        {{-30, 2000}, {0, 1080}},      // past the bottom-left corner: the corner
+        {{3500, -40}, {3200, 0}},      // past the top-right corner: the corner
+        {{3200, 1080}, {3200, 1080}},  // the far corner itself, so a drag can take the last pixel
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kTwoMonitors.clamp(c.point), c.kept) << c.point.x() << "," << c.point.y();
@@ -85,24 +78,13 @@ TEST(MonitorLayout, UncoveredIsWhatNoMonitorShows) {
 
 // The overlay over a small two-monitor desktop: a 300 x 560 monitor at (0, 40) and a 500 x 600
 // one right of it; (0, 0)-(300, 40) shows on neither.
-class CaptureOverlayMonitorsTest : public ::testing::Test {
+class CaptureOverlayMonitorsTest : public app_test::OverlayFixture {
 protected:
     void open(QPointF pointer) {
-        loadAppFonts();
         QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(0x33, 0x66, 0xCC));
-        screen = std::make_unique<CaptureOverlay>(
-            PictavoPalette(PictavoPalette::kDark),
-            CaptureOverlay::Inputs{
-                .image = image,
-                .monitors = MonitorLayout({QRectF(0, 40, 300, 560), QRectF(300, 0, 500, 600)}),
-                .pointer = pointer,
-                .onClose = [] {}},
-            CaptureOverlay::Outputs{clipboardService, uploadService, fileDialogs,
-                                    [](const std::string&) {}});
-        screen->resize(800, 600);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
+        OverlayFixture::open(
+            image, MonitorLayout({QRectF(0, 40, 300, 560), QRectF(300, 0, 500, 600)}), pointer);
     }
 
     // Whether the hint pill covers the top middle of this monitor: it differs there from the
@@ -111,15 +93,6 @@ protected:
         const QPoint probe(monitor.center().x(), monitor.top() + 34);
         return look_test::colorDistance(shot.pixelColor(probe), shot.pixelColor(400, 500)) > 40;
     }
-
-    testing::CallLog log;
-    testing::FakeClipboard clipboard{log};
-    testing::FakeHttp http{log};
-    testing::FakeFileDialogs fileDialogs{log};
-    testing::FakeProcess process{log};
-    ClipboardService clipboardService{clipboard};
-    UploadService uploadService{http, process};
-    std::unique_ptr<CaptureOverlay> screen;
 };
 
 TEST_F(CaptureOverlayMonitorsTest, TheHintShowsOnThePointersMonitorAndNowhereIsBlack) {
@@ -141,10 +114,10 @@ TEST_F(CaptureOverlayMonitorsTest, TheHintShowsOnThePointersMonitorAndNowhereIsB
 
 TEST_F(CaptureOverlayMonitorsTest, ASelectionDraggedIntoOrFromNowhereStopsAtTheMonitorsEdge) {
     open({100, 300});
-    app_test::dragOn(*screen, {100, 300}, {250, 5});
+    select({100, 300}, {250, 5});
     EXPECT_EQ(screen->displayedSelection(), QRectF(QPointF(100, 40), QPointF(250, 300)));
     open({100, 300});
-    app_test::dragOn(*screen, {100, 10}, {250, 300});
+    select({100, 10}, {250, 300});
     EXPECT_EQ(screen->displayedSelection(), QRectF(QPointF(100, 40), QPointF(250, 300)));
 }
 
@@ -152,7 +125,7 @@ TEST_F(CaptureOverlayMonitorsTest, TheToolbarStaysOnTheSelectionsMonitor) {
     open({100, 300});
     // Near the left monitor's right edge: the bar does not fit right of it on this monitor, so
     // it goes left although the desktop goes on.
-    app_test::dragOn(*screen, {120, 200}, {270, 400});
+    select({120, 200}, {270, 400});
     ASSERT_NE(screen->toolbar(), nullptr);
     const QRect bar = screen->toolbar()->barRect();
     EXPECT_LT(bar.right(), 120);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,14 @@ class OverlayFixture : public ::testing::Test {
 protected:
     void SetUp() override { loadAppFonts(); }
 
-    void open(QImage image) {
+    // `monitors` and `pointer` as a desktop of several monitors gives them.
+    void open(QImage image, MonitorLayout monitors = {}, std::optional<QPointF> pointer = {}) {
         screen = std::make_unique<CaptureOverlay>(
             PictavoPalette(PictavoPalette::kDark),
-            CaptureOverlay::Inputs{.image = std::move(image), .onClose = [this] { ++closes; }},
+            CaptureOverlay::Inputs{.image = std::move(image),
+                                   .monitors = std::move(monitors),
+                                   .pointer = pointer,
+                                   .onClose = [this] { ++closes; }},
             CaptureOverlay::Outputs{clipboardService, uploadService, fileDialogs,
                                     [this](const std::string& m) { messages.push_back(m); }});
         screen->resize(800, 600);
