@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
         {
             QPainter painter(&desktop);
             for (QScreen* screen : QGuiApplication::screens()) {
-                painter.drawPixmap(screen->geometry().topLeft() -
-                                       screen->virtualGeometry().topLeft(),
-                                   screen->grabWindow(0));
+                painter.drawPixmap(
+                    screen->geometry().topLeft() - screen->virtualGeometry().topLeft(),
+                    screen->grabWindow(0));
             }
         }
         const bool saved = desktop.save(QString::fromLocal8Bit(argv[2]));

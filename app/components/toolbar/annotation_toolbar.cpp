@@ -221,8 +221,8 @@ void AnnotationToolbar::refreshPanel(const State& previous) {
 
 void AnnotationToolbar::updatePlacement() {
     setGeometry(QRect(QPoint(0, 0), state_.screenSize.toSize()));
-    const QRectF monitor = state_.monitor.isEmpty() ? QRectF(QPointF(0, 0), state_.screenSize)
-                                                    : state_.monitor;
+    const QRectF monitor =
+        state_.monitor.isEmpty() ? QRectF(QPointF(0, 0), state_.screenSize) : state_.monitor;
     const BarPlacement bar = placeBar(state_.selection, monitor, state_.liveMode);
     bar_->setGeometry(bar.rect.toRect());
     if (panel_) {

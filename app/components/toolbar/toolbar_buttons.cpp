@@ -131,8 +131,8 @@ void ToolbarButton::hideEvent(QHideEvent* e) {
     InkButton::hideEvent(e);
 }
 
-QPoint ToolbarButton::tooltipPosition(const QRect& button, const QRect& container,
-                                      const QSize& tip, const QRect& screen) {
+QPoint ToolbarButton::tooltipPosition(const QRect& button, const QRect& container, const QSize& tip,
+                                      const QRect& screen) {
     int x = container.x() + container.width() + kTooltipGap;
     if (x + tip.width() > screen.x() + screen.width()) {
         x = container.x() - kTooltipGap - tip.width();

@@ -275,8 +275,8 @@ TEST_F(X11WindowTest, AHiddenWindowCountsAsShownWhileItsFrameIsStillOnScreen) {
     const xcb_window_t frame = xcb_generate_id(c);
     const std::uint32_t overrideRedirect = 1;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, x_.root(), 10, 10, 140, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      &overrideRedirect);
     xcb_reparent_window(c, client, frame, 10, 10);
     xcb_map_window(c, frame);
     const auto release = qScopeGuard([&] {

@@ -77,15 +77,36 @@ TEST(AnnotationToolbarPlacement, BarGoesRightThenLeftThenInside) {
         {"full screen", {0, 0, 1440, 900}, kScreen, false, {1384, 8}, true},
         {"low selection is lifted", {100, 800, 200, 50}, kScreen, false, {310, 360}, true},
         {"live bar is shorter", {100, 800, 200, 50}, kScreen, true, {310, 525}, true},
-        {"screen shorter than the bar", {100, 300, 200, 50}, {0, 0, 800, 500}, false, {310, 8}, true},
-        {"room on the right of a second monitor", {1400, 100, 300, 200}, kRightMonitor, false,
-         {1710, 100}, true},
-        {"the next monitor is no room", {900, 300, 340, 200}, kLeftMonitor, false, {842, 300},
+        {"screen shorter than the bar",
+         {100, 300, 200, 50},
+         {0, 0, 800, 500},
+         false,
+         {310, 8},
+         true},
+        {"room on the right of a second monitor",
+         {1400, 100, 300, 200},
+         kRightMonitor,
+         false,
+         {1710, 100},
+         true},
+        {"the next monitor is no room",
+         {900, 300, 340, 200},
+         kLeftMonitor,
+         false,
+         {842, 300},
          false},
-        {"a lower monitor's top is the limit", {100, 20, 200, 100}, kLeftMonitor, false,
-         {310, 64}, true},
-        {"a selection across monitors goes inside this one's edge", {0, 300, 1500, 200},
-         kLeftMonitor, false, {1224, 300}, true},
+        {"a lower monitor's top is the limit",
+         {100, 20, 200, 100},
+         kLeftMonitor,
+         false,
+         {310, 64},
+         true},
+        {"a selection across monitors goes inside this one's edge",
+         {0, 300, 1500, 200},
+         kLeftMonitor,
+         false,
+         {1224, 300},
+         true},
     };
     for (const Case& c : cases) {
         const auto bar = AnnotationToolbar::placeBar(c.selection, c.screen, c.live);
@@ -642,9 +663,8 @@ TEST(ToolbarTooltipPlacement, BesideTheBarLevelWithTheButton) {
         {"on a second monitor", {1800, 182, 40, 40}, {1796, 100, 48, 532}, {1852, 188}},
     };
     for (const Case& c : cases) {
-        const QRect area = std::string_view(c.name) == "on a second monitor"
-                               ? QRect(1440, 0, 1920, 1080)
-                               : screen;
+        const QRect area =
+            std::string_view(c.name) == "on a second monitor" ? QRect(1440, 0, 1920, 1080) : screen;
         EXPECT_EQ(ToolbarButton::tooltipPosition(c.button, c.container, tip, area), c.topLeft)
             << c.name;
     }
