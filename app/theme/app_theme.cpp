@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QToolTip>
 
+#include "app/theme/tooltip_shape.h"
+
 namespace pictavo {
 namespace {
 
@@ -182,6 +184,7 @@ void applyAppTheme(const AppTheme& theme) {
     QApplication::setFont(theme.baseFont);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->setStyleSheet(theme.styleSheet);
+        TooltipShape::installOn(*app);
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QToolTip>
 #include <QVariantAnimation>
@@ -157,11 +156,6 @@ void ToolbarButton::showTooltip() {
     tip->move(tooltipPosition(QRect(mapToGlobal(QPoint(0, 0)), size()),
                               QRect(container->mapToGlobal(QPoint(0, 0)), container->size()),
                               tip->size(), screenArea));
-    // A pill also where no compositor blends its corners away: cut to its rounded outline.
-    QPainterPath outline;
-    const double radius = std::min<double>(kTooltipRadius, tip->height() / 2.0);
-    outline.addRoundedRect(QRectF(tip->rect()), radius, radius);
-    tip->setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 QWidget* ToolbarButton::shownTooltip() {

@@ -56,8 +56,6 @@ public:
     static QPoint tooltipPosition(const QRect& button, const QRect& container, const QSize& tip,
                                   const QRect& screen);
     static constexpr int kTooltipGap = 8;
-    // The tooltip pill's corner radius, as the style sheet draws it.
-    static constexpr int kTooltipRadius = 12;
 
     QSize sizeHint() const override { return QSize(side_, side_); }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -670,7 +670,7 @@ TEST(ToolbarTooltipPlacement, BesideTheBarLevelWithTheButton) {
     }
 }
 
-TEST_F(AnnotationToolbarTest, ATooltipIsAPillThatNeverHidesTheNextButtonInTheBar) {
+TEST_F(AnnotationToolbarTest, ATooltipNeverHidesTheNextButtonInTheBar) {
     Owner owner(captureState());
     ToolbarButton* draw = owner.toolbar->button(Entry::draw);
     ToolbarButton* next = owner.toolbar->button(Entry::stamp);
@@ -694,11 +694,6 @@ TEST_F(AnnotationToolbarTest, ATooltipIsAPillThatNeverHidesTheNextButtonInTheBar
     EXPECT_FALSE(shown.intersects(bar));
     const QRect button(draw->mapToGlobal(QPoint(0, 0)), draw->size());
     EXPECT_NEAR(shown.center().y(), button.center().y(), 1);
-    // A pill: its corners are cut away, so no square corner shows without a compositor.
-    const QRegion mask = tip->mask();
-    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
-    EXPECT_FALSE(mask.contains(QPoint(tip->width() - 1, tip->height() - 1)));
-    EXPECT_TRUE(mask.contains(QPoint(tip->width() / 2, tip->height() / 2)));
     QToolTip::hideText();
 }
 
