@@ -24,6 +24,7 @@
 
 #include "core/util/log.h"
 #include "core/util/malloc_ptr.h"
+#include "host/linux/x11_client.h"
 
 namespace pictavo {
 namespace {
@@ -43,15 +44,7 @@ constexpr std::uint32_t kStateRemove = 0;
 constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
 
-// Qt's connection to the X server; null off X11.
-xcb_connection_t* qtConnection() {
-    auto* application = qGuiApp;
-    if (!application) {
-        return nullptr;
-    }
-    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+using x11::qtConnection;
 
 struct SkipAtoms {
     xcb_atom_t state = XCB_ATOM_NONE;
@@ -269,23 +262,12 @@ void QtWindowFacility::sendSkipTaskbarMessage() {
         return;
     }
     const SkipAtoms atoms = skipAtoms(connection);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (atoms.state == XCB_ATOM_NONE || !screen) {
+    if (atoms.state == XCB_ATOM_NONE) {
         return;
     }
-    // xcb_send_event copies 32 bytes: the whole padded event.
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atoms.state;
-    message.data.data32[0] = skipTaskbar_ ? kStateAdd : kStateRemove;
-    message.data.data32[1] = atoms.skipTaskbar;
-    message.data.data32[2] = atoms.skipPager;
-    message.data.data32[3] = kSourceApplication;
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
+    x11::sendToWindowManager(connection, window, atoms.state,
+                             {skipTaskbar_ ? kStateAdd : kStateRemove, atoms.skipTaskbar,
+                              atoms.skipPager, kSourceApplication, 0});
     xcb_flush(connection);
 }
 

@@ -1,30 +1,20 @@
 #include "host/linux/x11_desktop_span.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <QGuiApplication>
 #include <algorithm>
-#include <string_view>
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include "core/util/malloc_ptr.h"
+#include "host/linux/x11_client.h"
 
 namespace pictavo {
 namespace {
 
 constexpr std::uint32_t kSourceApplication = 1;
 
-xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
-    const MallocPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t wanted) {
-    const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t supported = x11::atom(connection, "_NET_SUPPORTED");
     if (supported == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) {
         return false;
     }
@@ -82,16 +72,15 @@ std::optional<X11DesktopSpan::Edges> X11DesktopSpan::edgesOf(const std::vector<Q
 }
 
 bool X11DesktopSpan::request(QWidget& window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11::qtConnection();
     if (!connection) {
         return false;
     }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t hint = atom(connection, "_NET_WM_FULLSCREEN_MONITORS");
-    const std::vector<QRect> monitors = serverMonitors(connection, screen->root);
+    const xcb_window_t root = x11::rootOf(connection);
+    const xcb_atom_t hint = x11::atom(connection, "_NET_WM_FULLSCREEN_MONITORS");
+    const std::vector<QRect> monitors = serverMonitors(connection, root);
     const std::optional<Edges> edges = edgesOf(monitors);
-    if (monitors.size() < 2 || !edges || !windowManagerSupports(connection, screen->root, hint)) {
+    if (monitors.size() < 2 || !edges || !windowManagerSupports(connection, root, hint)) {
         return false;
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -101,16 +90,8 @@ bool X11DesktopSpan::request(QWidget& window) {
                         values);
     if (window.isVisible()) {
         // ...and asked for as a message while it is mapped.
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = hint;
-        std::copy(std::begin(values), std::end(values), message.data.data32);
-        message.data.data32[4] = kSourceApplication;
-        xcb_send_event(connection, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&message));
+        x11::sendToWindowManager(connection, id, hint,
+                                 {values[0], values[1], values[2], values[3], kSourceApplication});
     }
     xcb_flush(connection);
     return true;

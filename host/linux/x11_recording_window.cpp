@@ -19,20 +19,14 @@
 #include "core/util/log.h"
 #include "core/util/malloc_ptr.h"
 #include "host/linux/painted_area.h"
+#include "host/linux/x11_client.h"
 #include "host/linux/x11_compositor.h"
 
 namespace pictavo {
 namespace {
 
-// Qt's connection to the X server; null off X11.
-xcb_connection_t* qtConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootOf(xcb_connection_t* connection) {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
+using x11::qtConnection;
+using x11::rootOf;
 
 template <typename T>
 T clamped(int value) {
