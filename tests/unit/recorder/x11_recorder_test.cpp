@@ -14,6 +14,7 @@
 #include "colour_window.h"
 #include "media_probe.h"
 #include "recorder/engine/recorder.h"
+#include "x11_recorder_fixture.h"
 
 extern char** environ;
 
@@ -34,36 +35,6 @@ constexpr uint32_t kGreen = 0x20C040;
 const Rgb kRedRgb{0xD0, 0x20, 0x20};
 const Rgb kBlueRgb{0x20, 0x40, 0xD0};
 const Rgb kGreenRgb{0x20, 0xC0, 0x40};
-
-class X11RecorderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X session (scripts/with-x-session.sh)";
-        }
-        // A parameterised test's name ends in "/<index>": one folder, not a folder in another
-        // that the clean-up would leave behind.
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pictavo-recorder-" + std::to_string(::getpid()) + "-" + test);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    RecordingOptions options(CaptureArea area, const std::string& name = "clip.mp4") const {
-        RecordingOptions options;
-        options.area = area;
-        options.path = (folder_ / name).string();
-        options.cursor = false;
-        return options;
-    }
-
-    std::filesystem::path folder_;
-};
 
 struct CodecCase {
     std::string codec;

@@ -12,6 +12,7 @@
 #include "colour_window.h"
 #include "media_probe.h"
 #include "recorder/engine/recorder.h"
+#include "x11_recorder_fixture.h"
 
 namespace pictavo::recorder {
 namespace {
@@ -61,32 +62,7 @@ private:
     std::thread thread_;
 };
 
-class X11StillRecordingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X session (scripts/with-x-session.sh)";
-        }
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pictavo-still-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    RecordingOptions options(CaptureArea area, const std::string& name = "clip.mp4") const {
-        RecordingOptions options;
-        options.area = area;
-        options.path = (folder_ / name).string();
-        options.cursor = false;
-        return options;
-    }
-
-    std::filesystem::path folder_;
-};
+class X11StillRecordingTest : public X11RecorderTest {};
 
 // Frames that were grabbed, not repeated from the picture before.
 int64_t grabbed(const RecorderStats& stats) {
