@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -131,10 +132,12 @@ void MainWindow::enterOverlay() {
     const bool wasVisible = isVisible();
     savedFlags_ = windowFlags();
     savedGeometry_ = geometry();
+    normalAlpha_ = testAttribute(Qt::WA_TranslucentBackground);
     // Frameless and kept above: the window manager draws no frame or shadow and keeps panels
     // below; full-screen state makes it cover them too.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::NoDropShadowWindowHint);
+    matchAlphaChannel();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         setGeometry(screen->virtualGeometry());
     }
@@ -164,6 +167,50 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && overlayMode_) {
+        matchAlphaChannel();
+    }
+}
+
+bool MainWindow::wantsAlphaChannel() const {
+    if (!overlayMode_) {
+        return normalAlpha_;
+    }
+    // Over a frozen picture every pixel is painted; over a live desktop (a recording's
+    // controls) the window is see-through where its background colour is.
+    return palette().color(QPalette::Window).alpha() < 255;
+}
+
+// A window with an alpha channel on a desktop without one is drawn by the X server through an
+// off-screen copy that it blends in at every change; for a window the size of the screen that
+// copy is made anew at each show, which costs tens of milliseconds at 1080p and several times
+// that at 4K. The overlay over a frozen picture paints every pixel, so it goes without.
+void MainWindow::matchAlphaChannel() {
+    const bool wanted = wantsAlphaChannel();
+    if (wanted == testAttribute(Qt::WA_TranslucentBackground)) {
+        return;
+    }
+    const bool wasVisible = isVisible();
+    setAttribute(Qt::WA_TranslucentBackground, wanted);
+    // The attribute switches the system background off; the palette's colour still fills.
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    if (!windowHandle()) {
+        return;  // the native window, when made, takes the new format
+    }
+    // The visual is fixed when the native window is made: only a new one changes it.
+    if (wasVisible) {
+        hide();
+    }
+    destroy();
+    if (wasVisible) {
+        show();
+        raise();
+        activateWindow();
+    }
+}
+
 void MainWindow::leaveOverlay() {
     spanning_ = false;
     const bool wasVisible = isVisible();
@@ -171,6 +218,7 @@ void MainWindow::leaveOverlay() {
     if (savedFlags_) {
         setWindowFlags(*savedFlags_);
     }
+    matchAlphaChannel();
     if (savedGeometry_) {
         setGeometry(*savedGeometry_);
     }

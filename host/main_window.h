@@ -34,16 +34,21 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void enterOverlay();
     void leaveOverlay();
+    bool wantsAlphaChannel() const;
+    void matchAlphaChannel();
 
     bool overlayMode_ = false;
     // The overlay covers several monitors as one full-screen window.
     bool spanning_ = false;
     std::optional<Qt::WindowFlags> savedFlags_;
     std::optional<QRect> savedGeometry_;
+    // Whether the window had an alpha channel before overlay mode took it away.
+    bool normalAlpha_ = false;
     std::optional<QKeySequence> trayShortcut_;
 };
 

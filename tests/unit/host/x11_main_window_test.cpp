@@ -1,0 +1,100 @@
+#include "host/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QPalette>
+
+#include "core/util/malloc_ptr.h"
+#include "x11_test_support.h"
+
+namespace pictavo {
+namespace {
+
+// The window's depth as the X server has it: 32 with an alpha channel, the root's without.
+int depthOf(test::XClient& client, const QWidget& window) {
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const MallocPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+        client.connection(), xcb_get_geometry(client.connection(), id), nullptr));
+    return geometry ? geometry->depth : -1;
+}
+
+int rootDepth(test::XClient& client) {
+    return xcb_setup_roots_iterator(xcb_get_setup(client.connection())).data->root_depth;
+}
+
+void setBackground(QWidget& window, const QColor& color) {
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, color);
+    window.setPalette(palette);
+}
+
+class X11MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PICTAVO_REQUIRE_X11();
+        ASSERT_TRUE(client.ok());
+        if (rootDepth(client) == 32) {
+            GTEST_SKIP() << "the desktop itself has an alpha channel";
+        }
+        // As the window facility leaves it: an alpha channel for its rounded look.
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        window.setGeometry(100, 120, 480, 460);
+    }
+
+    bool shownWithDepth(int depth) {
+        return test::waitUntil([&] {
+            return window.isVisible() &&
+                   client.isViewable(static_cast<xcb_window_t>(window.winId())) &&
+                   depthOf(client, window) == depth;
+        });
+    }
+
+    test::XClient client;
+    MainWindow window;
+};
+
+TEST_F(X11MainWindowTest, TheOverlayOverAFrozenPictureHasNoAlphaChannel) {
+    window.show();
+    ASSERT_TRUE(shownWithDepth(32));
+
+    window.setOverlayMode(true);
+    EXPECT_TRUE(shownWithDepth(rootDepth(client)));
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // A see-through background (a recording's controls over the live desktop) needs one.
+    setBackground(window, QColor(0, 0, 0, 0));
+    EXPECT_TRUE(shownWithDepth(32));
+    setBackground(window, QColor(4, 20, 26));
+    EXPECT_TRUE(shownWithDepth(rootDepth(client)));
+
+    window.setOverlayMode(false);
+    EXPECT_TRUE(shownWithDepth(32));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+TEST_F(X11MainWindowTest, AHiddenWindowTakesTheOverlaysFormatForItsNextShow) {
+    window.show();
+    ASSERT_TRUE(shownWithDepth(32));
+    window.hide();
+    window.setOverlayMode(true);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    EXPECT_TRUE(shownWithDepth(rootDepth(client)));
+    window.hide();
+    window.setOverlayMode(false);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    EXPECT_TRUE(shownWithDepth(32));
+}
+
+// Before overlay mode ever came on, a palette change leaves the window as it is.
+TEST_F(X11MainWindowTest, ThemeChangesOutsideOverlayModeKeepTheAlphaChannel) {
+    window.show();
+    ASSERT_TRUE(shownWithDepth(32));
+    setBackground(window, QColor(240, 240, 240));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(shownWithDepth(32));
+}
+
+}  // namespace
+}  // namespace pictavo
