@@ -7,6 +7,7 @@
 #
 # Builds nothing: pass the program and the capture_latency benchmark from a release build.
 # CAPTURE_LATENCY_SCREENS picks other sizes (WIDTHxHEIGHTxDEPTH, separated by spaces).
+# CAPTURE_LATENCY_PERF=PREFIX records a system-wide perf profile per size to PREFIX.WIDTHxHEIGHT.
 set -euo pipefail
 if [ $# -lt 2 ]; then
     echo "usage: capture_latency.sh PICTAVO CAPTURE_LATENCY [--runs N] [--pause-ms MS]" >&2
@@ -26,7 +27,17 @@ if [ "${1:-}" = --inside-session ]; then
     # The program finishes starting after its icon shows; let it settle as a user's would.
     sleep 2
     status=0
+    if [ -n "${CAPTURE_LATENCY_PERF:-}" ]; then
+        # The whole machine: the time may go to the X server or the window manager as well.
+        perf record -a -g -F 2000 -o "$CAPTURE_LATENCY_PERF.$(xdpyinfo | awk '/dimensions/ {print $2; exit}')" \
+            >/dev/null 2>&1 &
+        perf_pid=$!
+        sleep 1
+    fi
     "$bench" "$@" || status=$?
+    if [ -n "${perf_pid:-}" ]; then
+        kill -INT "$perf_pid" && wait "$perf_pid" || true
+    fi
     kill -0 "$pictavo_pid" || { echo "capture_latency: Pictavo ended"; cat "$work/pictavo.log"; }
     exit $status
 fi

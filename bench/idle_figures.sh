@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints what a user of the tray program feels at rest: time from start to the tray icon shown,
-# resident memory while idle and hidden, and timer wake-ups per minute while idle. Run it inside
-# an X session with a tray (scripts/with-x-session.sh bench/idle_figures.sh build/host/pictavo).
+# resident memory while idle and hidden, timer wake-ups per minute while idle, and resident
+# memory 3 s after the 1st, 20th and 50th capture closed (Ctrl+Shift+S, then Escape). Run it
+# inside an X session with a tray (scripts/with-x-session.sh bench/idle_figures.sh
+# build/host/pictavo). CAPTURES=0 leaves the captures out.
 set -euo pipefail
 pictavo=${1:-build/host/pictavo}
 idle_seconds=${IDLE_SECONDS:-60}
@@ -26,3 +28,25 @@ after=$(switches)
 echo "resident memory idle in the tray: $(awk '/^VmRSS/ {print $2 / 1024 " MB"}' /proc/$pid/status)"
 echo "wake-ups while idle and hidden: $(((after - before) * 60 / idle_seconds)) per minute" \
     "(context switches of all threads over ${idle_seconds} s)"
+
+overlay_shown() { xdotool search --onlyvisible --classname pictavo 2>/dev/null |
+    while read -r id; do xwininfo -id "$id" | grep -q "Width: $(xdpyinfo |
+        awk '/dimensions/ {split($2, s, "x"); print s[1]; exit}')" && echo yes && break; done; }
+captures=${CAPTURES:-50}
+for ((n = 1; n <= captures; n++)); do
+    xdotool key ctrl+shift+s
+    for ((wait = 0; wait < 500; wait++)); do
+        [ -n "$(overlay_shown)" ] && break
+        sleep 0.01
+    done
+    sleep 0.3
+    xdotool key Escape
+    if [ "$n" = 1 ] || [ "$n" = 20 ] || [ "$n" = 50 ]; then
+        sleep 3
+        echo "resident memory 3 s after capture $n closed:" \
+            "$(awk '/^VmRSS/ {print $2 / 1024 " MB"}' /proc/$pid/status)" \
+            "($(awk '/^RssShmem/ {print $2 / 1024 " MB"}' /proc/$pid/status) of it shared with the X server)"
+    else
+        sleep 0.5
+    fi
+done
