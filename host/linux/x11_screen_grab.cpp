@@ -14,6 +14,7 @@
 #include <xcb/xfixes.h>
 
 #include "core/util/malloc_ptr.h"
+#include "host/linux/mapped_image.h"
 
 namespace pictavo {
 namespace {
@@ -192,7 +193,7 @@ std::optional<QImage> X11ScreenGrab::grab() {
     if (!geometry || geometry->width == 0 || geometry->height == 0) {
         return std::nullopt;
     }
-    QImage& frame = frameOfSize(geometry->width, geometry->height);
+    QImage frame = mapImage(geometry->width, geometry->height, QImage::Format_RGB32);
     if (frame.isNull()) {
         return std::nullopt;
     }
@@ -206,13 +207,6 @@ std::optional<QImage> X11ScreenGrab::grab() {
         drawCursor(frame, *cursor);
     }
     return frame;
-}
-
-QImage& X11ScreenGrab::frameOfSize(int width, int height) {
-    if (frame_.width() != width || frame_.height() != height || !frame_.isDetached()) {
-        frame_ = QImage(width, height, QImage::Format_RGB32);
-    }
-    return frame_;
 }
 
 bool X11ScreenGrab::readWithSharedMemory(int width, int height, QImage& frame) {

@@ -15,6 +15,7 @@
 
 #include "core/async/block_on.h"
 #include "core/util/malloc_ptr.h"
+#include "tests/unit/host/memory_maps.h"
 #include "tests/unit/host/x11_test_support.h"
 
 namespace pictavo {
@@ -135,14 +136,15 @@ TEST_F(X11ScreenGrabTest, SharedMemoryAndPlainRequestsReadTheSamePixels) {
     EXPECT_TRUE(*shared == *viaRequests);
 }
 
-TEST_F(X11ScreenGrabTest, ReusesTheBufferOnlyWhenNobodyHoldsTheLastGrab) {
+TEST_F(X11ScreenGrabTest, AHeldGrabIsNeverWrittenIntoAndAReleasedOneIsGivenBack) {
     std::optional<QImage> first = grab_->grab();
     ASSERT_TRUE(first);
-    const uchar* firstBits = first->constBits();
+    const auto* firstBits = reinterpret_cast<const char*>(first->constBits());
+    ASSERT_TRUE(test::isMapped(firstBits));
     first.reset();
+    EXPECT_FALSE(test::isMapped(firstBits));
     const std::optional<QImage> second = grab_->grab();
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->constBits(), firstBits);
 
     // The second is still held: the next grab must not write into it.
     const QImage before = second->copy();
