@@ -83,6 +83,24 @@ MainWindow::MainWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Overlay mode outlasts a capture, so a monitor plugged in, removed or rearranged meanwhile
+    // must reshape the waiting overlay too.
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &MainWindow::followScreens);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &MainWindow::followScreens);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &MainWindow::followScreens);
+    followScreens();
+}
+
+void MainWindow::followScreens() {
+    disconnect(watchedScreen_);
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        // Every monitor of the desktop shares the primary's virtual geometry.
+        watchedScreen_ =
+            connect(primary, &QScreen::virtualGeometryChanged, this, &MainWindow::followScreens);
+    }
+    if (overlayMode_) {
+        coverDesktop();
+    }
 }
 
 std::optional<QKeySequence> MainWindow::keySequence(const std::string& key,
@@ -138,19 +156,29 @@ void MainWindow::enterOverlay() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::NoDropShadowWindowHint);
     matchAlphaChannel();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        setGeometry(screen->virtualGeometry());
-    }
-    // Full screen covers one monitor; on several it must span them all, or be left out where
-    // the window manager cannot span it (a frameless window there keeps its place and size).
-    spanning_ = QGuiApplication::screens().size() > 1 && X11DesktopSpan::request(*this);
-    if (QGuiApplication::screens().size() <= 1 || spanning_) {
-        setWindowState(windowState() | Qt::WindowFullScreen);
-    }
+    coverDesktop();
     if (wasVisible) {
         show();
         raise();
         activateWindow();
+    }
+}
+
+void MainWindow::coverDesktop() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) {
+        return;
+    }
+    // Full screen covers one monitor; on several it must span them all, or be left out where
+    // the window manager cannot span it (a frameless window there keeps its place and size).
+    const bool several = QGuiApplication::screens().size() > 1;
+    if (several) {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+    }
+    setGeometry(primary->virtualGeometry());
+    spanning_ = several && X11DesktopSpan::request(*this);
+    if (!several || spanning_) {
+        setWindowState(windowState() | Qt::WindowFullScreen);
     }
 }
 

@@ -39,6 +39,9 @@ protected:
 private:
     void enterOverlay();
     void leaveOverlay();
+    // The overlay's place: the bounding box of every monitor.
+    void coverDesktop();
+    void followScreens();
     bool wantsAlphaChannel() const;
     void matchAlphaChannel();
 
@@ -50,6 +53,7 @@ private:
     // Whether the window had an alpha channel before overlay mode took it away.
     bool normalAlpha_ = false;
     std::optional<QKeySequence> trayShortcut_;
+    QMetaObject::Connection watchedScreen_;
 };
 
 }  // namespace pictavo

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPalette>
+#include <QProcess>
+#include <QScreen>
 
 #include "core/util/malloc_ptr.h"
 #include "x11_test_support.h"
@@ -94,6 +97,65 @@ TEST_F(X11MainWindowTest, ThemeChangesOutsideOverlayModeKeepTheAlphaChannel) {
     setBackground(window, QColor(240, 240, 240));
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(shownWithDepth(32));
+}
+
+// Switches the X screen's one output to 1280 x 720 for one test, and back (Xvfb takes new modes
+// through RandR).
+class SmallerScreen {
+public:
+    SmallerScreen()
+        : output_(QGuiApplication::primaryScreen()->name()),
+          original_(QGuiApplication::primaryScreen()->size()) {
+        run({"--newmode", "1280x720", "74.48", "1280", "1336", "1472", "1664", "720", "721", "724",
+             "746"});
+        run({"--addmode", output_, "1280x720"});
+        ok_ = setMode(kSize);
+    }
+    ~SmallerScreen() { setMode(original_); }
+    SmallerScreen(const SmallerScreen&) = delete;
+    SmallerScreen& operator=(const SmallerScreen&) = delete;
+
+    static constexpr QSize kSize{1280, 720};
+    bool ok() const { return ok_; }
+
+private:
+    static bool run(const QStringList& arguments) {
+        return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0;
+    }
+    bool setMode(QSize size) const {
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        return run({"--output", output_, "--mode", name, "--fb", name});
+    }
+
+    QString output_;
+    QSize original_;
+    bool ok_ = false;
+};
+
+TEST_F(X11MainWindowTest, TheWaitingOverlayFollowsTheDesktopsSize) {
+    PICTAVO_REQUIRE_TOOL("xrandr");
+    window.setOverlayMode(true);
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    ASSERT_EQ(window.geometry(), desktop);
+    if (desktop.width() <= SmallerScreen::kSize.width() || QGuiApplication::screens().size() > 1) {
+        GTEST_SKIP() << "needs one screen larger than 1280 x 720";
+    }
+    {
+        const SmallerScreen smaller;
+        if (!smaller.ok()) {
+            GTEST_SKIP() << "this X server cannot change its size";
+        }
+        EXPECT_TRUE(test::waitUntil([&] {
+            return window.geometry() == QRect(QPoint(0, 0), SmallerScreen::kSize);
+        })) << window.geometry().width()
+            << "x" << window.geometry().height();
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return window.geometry() == desktop; }));
+
+    // Out of overlay mode the window keeps its own size.
+    window.setOverlayMode(false);
+    EXPECT_EQ(window.geometry(), QRect(100, 120, 480, 460));
 }
 
 }  // namespace
