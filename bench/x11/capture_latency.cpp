@@ -3,12 +3,17 @@
 // are read until they show the dimmed desktop. Run it with Pictavo already in the tray of the
 // session on $DISPLAY (bench/capture_latency.sh sets that up).
 //
-//   capture_latency [--runs N] [--pause-ms MS]
+//   capture_latency [--runs N] [--pause-ms MS] [--command CMD]
 //
 // It covers the desktop with a checkerboard first. Prints the first capture, the median and 90th
 // percentile of the later ones, when the window manager saw a window mapped, and how long Escape
-// takes to bring the desktop back.
+// takes to bring the desktop back. With --command, each capture runs CMD (through /bin/sh)
+// instead of pressing the keys, and any change of the probed pixels counts as the overlay shown:
+// that is how another tool (`flameshot gui`) is measured the same way.
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -16,6 +21,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +216,7 @@ private:
 struct Options {
     int runs = 30;
     int pauseMs = 2500;
+    std::string command;
 };
 
 Options parse(int argc, char** argv) {
@@ -217,12 +224,15 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const int value = std::atoi(argv[i + 1]);
-        if (name == "--runs" && value > 0) {
+        if (name == "--command" && argv[i + 1][0] != '\0') {
+            options.command = argv[i + 1];
+        } else if (name == "--runs" && value > 0) {
             options.runs = value;
         } else if (name == "--pause-ms" && value >= 0) {
             options.pauseMs = value;
         } else {
-            std::fprintf(stderr, "usage: capture_latency [--runs N] [--pause-ms MS]\n");
+            std::fprintf(stderr,
+                         "usage: capture_latency [--runs N] [--pause-ms MS] [--command CMD]\n");
             std::exit(2);
         }
     }
@@ -236,20 +246,47 @@ struct Sample {
     std::optional<double> closedMs;  // Escape to the desktop back
 };
 
+// Starts `command` through the shell without waiting for it; its pid.
+pid_t launch(const std::string& command) {
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0) {
+        std::fprintf(stderr, "capture_latency: cannot run %s\n", command.c_str());
+        std::exit(1);
+    }
+    return pid;
+}
+
 class Probe {
 public:
-    explicit Probe(Display& display) : display_(display) {
+    Probe(Display& display, std::string command) : display_(display), command_(std::move(command)) {
         // Inside one cell, away from the hint at the top, the tray and the pointer's corner.
         x_ = (display.width() * 5 / 8) / kCell * kCell + kCell / 2;
         y_ = (display.height() * 3 / 4) / kCell * kCell + kCell / 2;
         plain_ = cellColor(x_, y_);
     }
+    ~Probe() {
+        for (const pid_t pid : launched_) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
 
-    bool waitPlain() { return waitFor(plain_, Clock::now()).has_value(); }
+    bool waitPlain() { return waitFor(true, plain_, Clock::now()).has_value(); }
 
     Sample capture() {
         Sample sample;
         display_.sawMap();
+        if (!command_.empty()) {
+            const Clock::time_point started = Clock::now();
+            launched_.push_back(launch(command_));
+            // Another tool dims in its own colour: any change of the desktop counts.
+            sample.shownMs = waitFor(false, plain_, started, &sample.mappedMs);
+            return sample;
+        }
         display_.key(kControlL, true);
         display_.key(kShiftL, true);
         const Clock::time_point pressed = Clock::now();
@@ -257,7 +294,7 @@ public:
         display_.key(kS, false);
         display_.key(kShiftL, false);
         display_.key(kControlL, false);
-        sample.shownMs = waitFor(dimmed(plain_), pressed, &sample.mappedMs);
+        sample.shownMs = waitFor(true, dimmed(plain_), pressed, &sample.mappedMs);
         return sample;
     }
 
@@ -265,24 +302,33 @@ public:
         const Clock::time_point pressed = Clock::now();
         display_.key(kEscape, true);
         display_.key(kEscape, false);
-        return waitFor(plain_, pressed);
+        const std::optional<double> closed = waitFor(true, plain_, pressed);
+        reapLaunched();
+        return closed;
     }
 
 private:
-    std::optional<double> waitFor(std::uint32_t rgb, Clock::time_point since,
+    // Until the probe shows `rgb` (or, with `equal` false, anything else).
+    std::optional<double> waitFor(bool equal, std::uint32_t rgb, Clock::time_point since,
                                   std::optional<double>* mappedMs = nullptr) {
         while (Clock::now() - since < kTimeout) {
             if (mappedMs && !*mappedMs && display_.sawMap()) {
                 *mappedMs = Millis(Clock::now() - since).count();
             }
-            if (display_.shows(x_, y_, rgb)) {
+            if (display_.shows(x_, y_, rgb) == equal) {
                 return Millis(Clock::now() - since).count();
             }
         }
         return std::nullopt;
     }
 
+    void reapLaunched() {
+        std::erase_if(launched_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; });
+    }
+
     Display& display_;
+    std::string command_;
+    std::vector<pid_t> launched_;
     int x_ = 0;
     int y_ = 0;
     std::uint32_t plain_ = 0;
@@ -322,7 +368,7 @@ int main(int argc, char** argv) {
     Display display;
     display.movePointer(20, display.height() - 20);
     display.paintCheckerboard();
-    Probe probe(display);
+    Probe probe(display, options.command);
     if (!probe.waitPlain()) {
         std::fprintf(stderr, "capture_latency: the checkerboard does not show\n");
         return 1;
