@@ -32,6 +32,8 @@ Task<EncodableValue> HostChannel::handle(MethodCall call) {
     }
     if (call.method == "setOverlayMode") {
         window_->setOverlayMode(call.arguments.asBool().value_or(false));
+    } else if (call.method == "releaseHiddenWindow") {
+        window_->releaseHiddenWindow();
     } else if (call.method == "setTrayShortcut") {
         const EncodableValue* key = call.arguments.find("key");
         const std::string* keyText = key ? key->asString() : nullptr;

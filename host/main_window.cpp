@@ -195,6 +195,12 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
+void MainWindow::releaseHiddenWindow() {
+    if (!isVisible() && windowHandle()) {
+        destroy();
+    }
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && overlayMode_) {

@@ -23,6 +23,10 @@ public:
     // it only takes the overlay's flags and geometry, ready for the next show.
     void setOverlayMode(bool on);
 
+    // While hidden, gives back the native window and the pixels kept behind it; the next show
+    // makes them anew. A shown window stays as it is.
+    void releaseHiddenWindow();
+
     const std::optional<QKeySequence>& trayShortcut() const { return trayShortcut_; }
     void setTrayShortcut(const std::string& key, const std::vector<std::string>& modifiers);
 

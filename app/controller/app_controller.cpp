@@ -2,6 +2,7 @@
 
 #include "app/controller/app_screens.h"
 #include "app/controller/run_detached.h"
+#include "core/channel/channel_errors.h"
 #include "core/util/log.h"
 
 namespace pictavo {
@@ -32,6 +33,7 @@ AppController::~AppController() {
     f.tray.setMenuItemHandler({});
     instanceChannel_.setMethodCallHandler({});
     trimTimer_.cancel();
+    releaseTimer_.cancel();
     runDetached(f.shortcuts.unregisterAll());
 }
 
@@ -171,6 +173,28 @@ void AppController::scheduleTrim() {
     // Each hide starts the two seconds again.
     trimTimer_ = deps_.facilities.scheduler.callAfter(
         2000ms, [this] { deps_.facilities.process.releaseFreeMemory(); });
+    // What makes the next capture fast (the grab's shared buffer, the hidden window's pixels:
+    // memory the size of the screen, several times over) is kept through a minute of quiet.
+    releaseTimer_ =
+        deps_.facilities.scheduler.callAfter(60s, [this] { runDetached(releaseCaptureBuffers()); });
+}
+
+Task<void> AppController::releaseCaptureBuffers() {
+    if (state_.windowVisible || state_.busy || recording_.active()) {
+        co_return;
+    }
+    const AliveGuard::Watch alive = alive_.watch();
+    deps_.facilities.screenGrab.releaseBuffers();
+    try {
+        co_await deps_.hostChannel.invokeMethod("releaseHiddenWindow");
+    } catch (const MissingPluginError&) {
+        // A host that keeps nothing for its hidden window.
+    } catch (const PlatformError&) {
+        // Nothing released: the next capture is as fast as ever.
+    }
+    if (alive) {
+        deps_.facilities.process.releaseFreeMemory();
+    }
 }
 
 void AppController::switchTo(View view) {

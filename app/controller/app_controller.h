@@ -127,6 +127,7 @@ private:
     Task<void> onWindowClose();
     Task<void> showSignInComingSoon();
     void scheduleTrim();
+    Task<void> releaseCaptureBuffers();
     void tellAboutUnreadableSettings();
     // Makes `settings` the ones in force: on screen and in the theme.
     void showSettings(AppSettings settings);
@@ -142,6 +143,7 @@ private:
     RecordingFlow recording_;
     ShortcutRegistration shortcut_;
     TimerHandle trimTimer_;
+    TimerHandle releaseTimer_;
     bool bootstrapped_ = false;
     InstanceCommands instanceCommands_;
     MethodChannel instanceChannel_;

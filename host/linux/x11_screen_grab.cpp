@@ -174,6 +174,10 @@ Task<std::optional<QImage>> X11ScreenGrab::grabScreen() {
     co_return grab();
 }
 
+void X11ScreenGrab::releaseBuffers() {
+    segment_.reset();
+}
+
 std::optional<QImage> X11ScreenGrab::grab() {
     if (!formatSupported_) {
         return std::nullopt;

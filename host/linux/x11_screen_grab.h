@@ -45,6 +45,7 @@ public:
     Task<bool> isCaptureAllowed() override;
     Task<void> requestCaptureAccess() override;
     Task<std::optional<QImage>> grabScreen() override;
+    void releaseBuffers() override;
 
     // The same grab without a coroutine, for benchmarks and the task above.
     std::optional<QImage> grab();

@@ -229,6 +229,10 @@ void FakeProcess::releaseFreeMemory() {
     log_.push_back("process.releaseFreeMemory");
 }
 
+void FakeScreenGrab::releaseBuffers() {
+    log_.push_back("screen.releaseBuffers");
+}
+
 Task<bool> FakeScreenGrab::isCaptureAllowed() {
     log_.push_back("grab.isCaptureAllowed");
     co_return allowed;

@@ -166,6 +166,7 @@ public:
     Task<bool> isCaptureAllowed() override;
     Task<void> requestCaptureAccess() override;
     Task<std::optional<QImage>> grabScreen() override;
+    void releaseBuffers() override;
 
     bool allowed = true;
     // What the next grab answers; a 4 × 2 opaque image unless a test says otherwise.

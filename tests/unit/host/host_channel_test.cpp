@@ -111,6 +111,15 @@ TEST_F(HostChannelTest, TrayShortcutArgumentsFallBackToNothing) {
     }
 }
 
+TEST_F(HostChannelTest, ReleasingTheHiddenWindowLeavesAShownOneAlone) {
+    window->show();
+    EXPECT_TRUE(call("releaseHiddenWindow").isNull());
+    EXPECT_NE(window->windowHandle(), nullptr);
+    window->hide();
+    EXPECT_TRUE(call("releaseHiddenWindow").isNull());
+    EXPECT_EQ(window->windowHandle(), nullptr);
+}
+
 TEST_F(HostChannelTest, OtherMethodsAreNotImplemented) {
     EXPECT_THROW(call("setWindowLevel", 3), MissingPluginError);
 }

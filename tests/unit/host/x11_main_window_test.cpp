@@ -99,6 +99,23 @@ TEST_F(X11MainWindowTest, ThemeChangesOutsideOverlayModeKeepTheAlphaChannel) {
     EXPECT_TRUE(shownWithDepth(32));
 }
 
+TEST_F(X11MainWindowTest, AHiddenWindowGivesBackItsNativeWindow) {
+    window.setOverlayMode(true);
+    window.show();
+    ASSERT_TRUE(shownWithDepth(rootDepth(client)));
+    window.releaseHiddenWindow();  // shown: kept
+    EXPECT_NE(window.windowHandle(), nullptr);
+    EXPECT_TRUE(window.isVisible());
+
+    window.hide();
+    window.releaseHiddenWindow();
+    EXPECT_EQ(window.windowHandle(), nullptr);
+    // The next show makes a new one, in the overlay's format and place.
+    window.show();
+    EXPECT_TRUE(shownWithDepth(rootDepth(client)));
+    EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->virtualGeometry());
+}
+
 // Switches the X screen's one output to 1280 x 720 for one test, and back (Xvfb takes new modes
 // through RandR).
 class SmallerScreen {

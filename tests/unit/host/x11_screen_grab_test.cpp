@@ -113,6 +113,17 @@ TEST_F(X11ScreenGrabTest, ReadsTheWholeRootWithTheWindowsPixels) {
     }
 }
 
+// Released buffers are made again: the next grab is the same, still through shared memory.
+TEST_F(X11ScreenGrabTest, GrabsTheSameAfterGivingBackItsBuffers) {
+    const std::optional<QImage> before = grab_->grab();
+    grab_->releaseBuffers();
+    grab_->releaseBuffers();  // twice is as once
+    const std::optional<QImage> after = grab_->grab();
+    ASSERT_TRUE(before && after);
+    EXPECT_TRUE(grab_->usesSharedMemory());
+    EXPECT_TRUE(*before == *after);
+}
+
 TEST_F(X11ScreenGrabTest, SetsEveryAlphaByte) {
     const std::optional<QImage> image = grab_->grab();
     ASSERT_TRUE(image);

@@ -165,7 +165,35 @@ TEST_F(AppControllerTest, EveryHideRestartsTheTrimTimer) {
     EXPECT_TRUE(take().empty());
     platform.scheduler.advance(1ms);
     EXPECT_EQ(take(), Log{"process.releaseFreeMemory"});
+
+    // A minute after the hide, what keeps the next capture fast goes back too.
+    platform.scheduler.advance(57999ms);
+    EXPECT_TRUE(take().empty());
+    platform.scheduler.advance(1ms);
+    EXPECT_EQ(take(), (Log{"screen.releaseBuffers", "host.releaseHiddenWindow null",
+                           "process.releaseFreeMemory"}));
     EXPECT_EQ(platform.scheduler.pendingTimers(), 0u);
+}
+
+TEST_F(AppControllerTest, ACaptureBufferIsKeptWhileTheWindowIsShown) {
+    start();
+    platform.tray.click("about");
+    platform.window.pressClose();
+    platform.tray.click("about");  // shown again before the minute is up
+    take();
+    platform.scheduler.advance(60s);
+    EXPECT_EQ(take(), Log{"process.releaseFreeMemory"});
+}
+
+TEST_F(AppControllerTest, AHostWithoutTheReleaseStillTrims) {
+    start();
+    platform.tray.click("about");
+    platform.window.pressClose();
+    take();
+    platform.host.failWith = "unavailable";
+    platform.scheduler.advance(60s);
+    EXPECT_EQ(take(), (Log{"process.releaseFreeMemory", "screen.releaseBuffers",
+                           "host.releaseHiddenWindow null", "process.releaseFreeMemory"}));
 }
 
 TEST_F(AppControllerTest, QuitEndsTheProgramWithStatusZero) {
