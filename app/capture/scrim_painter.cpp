@@ -100,8 +100,16 @@ QRegion ScrimPainter::changedArea(const QRectF& before, const QRectF& after) {
     const std::array<Side, 4> is = sides(after);
     QRegion changed;
     for (std::size_t i = 0; i < was.size(); ++i) {
-        if (was[i].from != is[i].from || was[i].to != is[i].to) {
+        if (was[i].from != is[i].from) {
             changed += band(was[i], is[i]);
+        } else if (was[i].to != is[i].to) {
+            // The same line with the same dashes, only longer or shorter: what changes is at the
+            // far corner (within the next side's band) and the grip in the middle.
+            const QPointF wasMiddle = (was[i].from + was[i].to) / 2;
+            const QPointF isMiddle = (is[i].from + is[i].to) / 2;
+            changed += band({was[i].to, was[i].to}, {is[i].to, is[i].to});
+            changed += band({wasMiddle, wasMiddle}, {wasMiddle, wasMiddle});
+            changed += band({isMiddle, isMiddle}, {isMiddle, isMiddle});
         }
     }
     return changed;
