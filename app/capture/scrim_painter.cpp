@@ -63,7 +63,7 @@ void dashSide(QPainterPath& path, QPointF from, QPointF to, const QRectF& shown)
 
 // What the painter can still change, in its own coordinates (everything without a clip).
 QRectF clipBounds(const QPainter& painter) {
-    constexpr double kEverywhere = 1e9;
+    constexpr double kEverywhere = 1e7;
     return painter.hasClipping()
                ? painter.clipBoundingRect()
                : QRectF(-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere);
