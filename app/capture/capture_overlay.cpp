@@ -25,6 +25,7 @@ constexpr double kHintTop = 24;
 constexpr QMarginsF kHintPadding(18, 9, 18, 9);
 constexpr QMarginsF kRecordHintPadding(18, 5, 6, 5);
 constexpr double kHintButtonGap = 12;
+constexpr int kMostPaintPasses = 8;
 
 QFont hintFont(QFont font) {
     font.setPixelSize(13);
@@ -96,8 +97,22 @@ std::optional<QRectF> CaptureOverlay::displayedSelection() const {
 
 void CaptureOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect exposed = event->rect();
-    painter.setClipRect(exposed);
+    // One rectangle at a time: under a rectangular clip every layer is a plain copy or fill,
+    // where the bands of a grip's step as one region would make each a span-by-span blend. A
+    // region of many small pieces is painted at once, as each pass paints every layer.
+    const QRegion& region = event->region();
+    if (region.rectCount() > kMostPaintPasses) {
+        painter.setClipRect(region.boundingRect());
+        paintExposed(painter, region.boundingRect());
+        return;
+    }
+    for (const QRect& exposed : region) {
+        painter.setClipRect(exposed);
+        paintExposed(painter, exposed);
+    }
+}
+
+void CaptureOverlay::paintExposed(QPainter& painter, const QRect& exposed) {
     paintFrozen(painter, exposed);
     const std::optional<QRectF> shownSelection = displayedSelection();
     scrim_.paint(painter, QRectF(rect()), shownSelection);
@@ -269,9 +284,9 @@ void CaptureOverlay::updateSelectionArea(const std::optional<QRectF>& before,
         refreshHintButton();
         return;
     }
-    const double reach = ScrimPainter::kGlowReach + 2;
-    QRectF dirty = before->united(*after).adjusted(-reach, -reach, reach, reach);
-    update(dirty.toAlignedRect());
+    // Bands along the sides that moved: a grip's drag step leaves the rest of the screen as it
+    // was, and a 4K screen is too large to repaint on every step.
+    update(ScrimPainter::changedArea(*before, *after));
 }
 
 // ---- Keys --------------------------------------------------------------------------------

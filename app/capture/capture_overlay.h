@@ -159,6 +159,7 @@ private:
     void updateSetupBar();
 
     // Painting.
+    void paintExposed(QPainter& painter, const QRect& exposed);
     void paintFrozen(QPainter& painter, const QRect& exposed) const;
     const ReducedBlur& frozenBlur() const;
     void paintAnnotations(QPainter& painter, const QRect& exposed);

@@ -127,7 +127,7 @@ void CaptureOverlay::selectPanEnd() {
         selection_ = live;
         phase_ = Phase::annotating;
         updateToolbar();
-        updateSelectionArea(live, selection_);
+        update(ScrimPainter::frameArea(*selection_));  // the grips appear
         return;
     }
     dragStart_.reset();

@@ -44,6 +44,7 @@ void CaptureOverlay::selectFullScreen() {
     selection_ = QRectF(QPointF(0, 0), QSizeF(size()));
     phase_ = Phase::annotating;
     updateSelectionArea(before, selection_);
+    update(ScrimPainter::frameArea(*selection_));  // the grips appear
     updateToolbar();
     // Whatever had the focus, Escape must reach the overlay now.
     setFocus(Qt::OtherFocusReason);

@@ -20,12 +20,10 @@ void CaptureOverlay::updateToolbar() {
     state.monitor = inputs_.monitors.monitorFor(*selection_, QRectF(rect()));
     state.uploading = uploading_;
     if (toolbar_) {
-        toolbar_->setGeometry(rect());
         toolbar_->setState(state);
         return;
     }
     toolbar_ = new AnnotationToolbar(pictavoPalette(), toolbarActions_, state, this);
-    toolbar_->setGeometry(rect());
     toolbar_->show();
     if (textFrame_) {
         textFrame_->stackUnder(toolbar_);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/capture/selection_geometry.h"
@@ -40,8 +41,10 @@ QImage blurredGlow(QSize size, const QRectF& rect) {
     return image;
 }
 
-// Dashes along one side from `from` to `to`: 4 px drawn, 4 px skipped, the last one cut.
-void dashSide(QPainterPath& path, QPointF from, QPointF to) {
+// Dashes along one side from `from` to `to`: 4 px drawn, 4 px skipped, the last one cut. Only
+// those near `shown` are added: a dash changes no pixel beyond its own few, and stroking a 4K
+// selection's thousand dashes for a band along one edge would cost more than the band.
+void dashSide(QPainterPath& path, QPointF from, QPointF to, const QRectF& shown) {
     const QPointF d = to - from;
     const double length = std::hypot(d.x(), d.y());
     if (length <= 0) {
@@ -49,12 +52,76 @@ void dashSide(QPainterPath& path, QPointF from, QPointF to) {
     }
     const QPointF unit = d / length;
     for (double at = 0; at < length; at += 8) {
-        path.moveTo(from + unit * at);
-        path.lineTo(from + unit * std::min(at + 4, length));
+        const QPointF start = from + unit * at;
+        const QPointF end = from + unit * std::min(at + 4, length);
+        if (shown.intersects(QRectF(start, end).normalized().adjusted(-2, -2, 2, 2))) {
+            path.moveTo(start);
+            path.lineTo(end);
+        }
     }
 }
 
+// What the painter can still change, in its own coordinates (everything without a clip).
+QRectF clipBounds(const QPainter& painter) {
+    constexpr double kEverywhere = 1e7;
+    return painter.hasClipping()
+               ? painter.clipBoundingRect()
+               : QRectF(-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere);
+}
+
+// The sides in the order and direction their dashes are drawn: each side's dashes count from its
+// first corner, so a side that keeps its place still changes when that corner moves along it.
+struct Side {
+    QPointF from;
+    QPointF to;
+};
+
+std::array<Side, 4> sides(const QRectF& s) {
+    return {{{s.topLeft(), s.topRight()},
+             {s.topRight(), s.bottomRight()},
+             {s.bottomRight(), s.bottomLeft()},
+             {s.bottomLeft(), s.topLeft()}}};
+}
+
+// The glow reaches this far on both sides of an edge; the dashes and grips stay within it.
+QRect band(const Side& was, const Side& is) {
+    constexpr double reach = ScrimPainter::kGlowReach + 2;
+    return QRectF(was.from, was.to)
+        .normalized()
+        .united(QRectF(is.from, is.to).normalized())
+        .adjusted(-reach, -reach, reach, reach)
+        .toAlignedRect();
+}
+
 }  // namespace
+
+QRegion ScrimPainter::changedArea(const QRectF& before, const QRectF& after) {
+    const std::array<Side, 4> was = sides(before);
+    const std::array<Side, 4> is = sides(after);
+    QRegion changed;
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (was[i].from != is[i].from) {
+            changed += band(was[i], is[i]);
+        } else if (was[i].to != is[i].to) {
+            // The same line with the same dashes, only longer or shorter: what changes is at the
+            // far corner (within the next side's band) and the grip in the middle.
+            const QPointF wasMiddle = (was[i].from + was[i].to) / 2;
+            const QPointF isMiddle = (is[i].from + is[i].to) / 2;
+            changed += band({was[i].to, was[i].to}, {is[i].to, is[i].to});
+            changed += band({wasMiddle, wasMiddle}, {wasMiddle, wasMiddle});
+            changed += band({isMiddle, isMiddle}, {isMiddle, isMiddle});
+        }
+    }
+    return changed;
+}
+
+QRegion ScrimPainter::frameArea(const QRectF& selection) {
+    QRegion frame;
+    for (const Side& side : sides(selection)) {
+        frame += band(side, side);
+    }
+    return frame;
+}
 
 void ScrimPainter::paint(QPainter& painter, const QRectF& screen,
                          const std::optional<QRectF>& selection) {
@@ -94,11 +161,15 @@ void ScrimPainter::paintGlow(QPainter& painter, const QRectF& selection) {
     const int edge = kTileMargin + kTileInner;
     const QRect target = reach.toAlignedRect();
     // The tile's middle is empty: leave it out rather than stretch nothing over the selection.
-    painter.save();
-    painter.setClipRegion(QRegion(target) - QRegion(target.adjusted(edge, edge, -edge, -edge)),
-                          Qt::IntersectClip);
-    qDrawBorderPixmap(&painter, target, QMargins(edge, edge, edge, edge), glowTile());
-    painter.restore();
+    // Drawn a rectangle at a time, as a clip of one rectangle keeps the stretching a plain
+    // scaled copy.
+    const QRegion frame = QRegion(target) - QRegion(target.adjusted(edge, edge, -edge, -edge));
+    for (const QRect& part : frame.intersected(clipBounds(painter).toAlignedRect())) {
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        qDrawBorderPixmap(&painter, target, QMargins(edge, edge, edge, edge), glowTile());
+        painter.restore();
+    }
 }
 
 const QPixmap& ScrimPainter::glowTile() {
@@ -111,11 +182,12 @@ const QPixmap& ScrimPainter::glowTile() {
 }
 
 void ScrimPainter::paintDashes(QPainter& painter, const QRectF& s) {
+    const QRectF shown = clipBounds(painter);
     QPainterPath dashes;
-    dashSide(dashes, s.topLeft(), s.topRight());
-    dashSide(dashes, s.topRight(), s.bottomRight());
-    dashSide(dashes, s.bottomRight(), s.bottomLeft());
-    dashSide(dashes, s.bottomLeft(), s.topLeft());
+    dashSide(dashes, s.topLeft(), s.topRight(), shown);
+    dashSide(dashes, s.topRight(), s.bottomRight(), shown);
+    dashSide(dashes, s.bottomRight(), s.bottomLeft(), shown);
+    dashSide(dashes, s.bottomLeft(), s.topLeft(), shown);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QRectF>
+#include <QRegion>
 #include <optional>
 
 class QPainter;
@@ -25,6 +26,11 @@ public:
     static void paintDashes(QPainter& painter, const QRectF& selection);
     // The grips: 9 px discs in the brand teal with a white rim.
     static void paintHandles(QPainter& painter, const QRectF& selection);
+    // Where the frame around `before` and the one around `after` can differ, dimming, glow,
+    // dashes and grips included: a band along every side that moved or changed its length.
+    static QRegion changedArea(const QRectF& before, const QRectF& after);
+    // Where the frame around `selection` lies (to show or hide its grips).
+    static QRegion frameArea(const QRectF& selection);
 
 private:
     void paintGlow(QPainter& painter, const QRectF& selection);

@@ -98,7 +98,6 @@ void RecordingScreen::sessionChanged() {
         toolbar_ = new AnnotationToolbar(
             pictavoPalette(), annotationToolbarActions(editor_),
             annotationToolbarState(editor_, region(), QSizeF(size()), true), this);
-        toolbar_->setGeometry(rect());
         toolbar_->show();
     } else if (!recording && toolbar_) {
         toolbar_->deleteLater();
@@ -181,7 +180,7 @@ void RecordingScreen::syncHitAreas() {
     if (toolbar_ && toolbar_->isVisible()) {
         for (const QRect& r : {toolbar_->barRect(), toolbar_->panelRect()}) {
             if (!r.isEmpty()) {
-                rects.push_back(toWindow(r, toolbar_));
+                rects.push_back(toWindow(r, this));
             }
         }
     }
@@ -207,9 +206,6 @@ void RecordingScreen::keyPressEvent(QKeyEvent* event) {
 
 void RecordingScreen::resizeEvent(QResizeEvent* event) {
     ThemedWidget::resizeEvent(event);
-    if (toolbar_) {
-        toolbar_->setGeometry(rect());
-    }
     refresh();
 }
 

@@ -3,11 +3,12 @@
 //
 //   capture_overlay_bench [--benchmark_filter=...]
 //
-// The `Render` figures paint the area the overlay asks to repaint for a step (both selections
-// with their glow; the stroke's bounds before and after) into a 4K image, as the toolkit paints
-// into the window's buffer. The `Repaint` figures send the step to a shown overlay (offscreen
-// platform) and let the toolkit repaint whatever ended up dirty, children and all. `dirty_px` is
-// the area painted per step, `points` a stroke's length.
+// The `Render` figures paint the area the overlay asks to repaint for a step (bands along the
+// selection's changed sides with their glow; the stroke's bounds before and after) into a 4K
+// image, as the toolkit paints into the window's buffer, the toolbar's move left out. The `Repaint`
+// figures send the step to a shown overlay (offscreen platform) and let the toolkit repaint
+// whatever ended up dirty, children and all. `dirty_px` is the area painted per step, `points` a
+// stroke's length.
 
 #include <cmath>
 #include <optional>
@@ -189,10 +190,9 @@ QRect selectionOf(int which) {
     return which == 0 ? QRect(200, 200, 3400, 1760) : QRect(1100, 600, 1600, 900);
 }
 
-// What a grip's drag step marks dirty: both selections with their glow.
+// What a grip's drag step marks dirty: bands along the sides that changed, with their glow.
 QRegion resizeDirt(const QRectF& before, const QRectF& after) {
-    const double reach = ScrimPainter::kGlowReach + 2;
-    return QRegion(before.united(after).adjusted(-reach, -reach, reach, reach).toAlignedRect());
+    return ScrimPainter::changedArea(before, after);
 }
 
 double area(const QRegion& region) {

@@ -220,25 +220,33 @@ void AnnotationToolbar::refreshPanel(const State& previous) {
 }
 
 void AnnotationToolbar::updatePlacement() {
-    setGeometry(QRect(QPoint(0, 0), state_.screenSize.toSize()));
     const QRectF monitor =
         state_.monitor.isEmpty() ? QRectF(QPointF(0, 0), state_.screenSize) : state_.monitor;
     const BarPlacement bar = placeBar(state_.selection, monitor, state_.liveMode);
-    bar_->setGeometry(bar.rect.toRect());
+    const QRect barArea = bar.rect.toRect();
+    QRect panelArea;
     if (panel_) {
-        panel_->move(placePanel(bar, state_.openPanel, monitor).toPoint());
+        panelArea = QRect(placePanel(bar, state_.openPanel, monitor).toPoint(), panel_->size());
+    }
+    // The layer spans the bar and the panel and nothing more: as the bar follows a selection
+    // being resized, only where it was and where it is need repainting, never the whole screen.
+    const QRect layer = barArea.united(panelArea);
+    setGeometry(layer);
+    bar_->setGeometry(barArea.translated(-layer.topLeft()));
+    if (panel_) {
+        panel_->move(panelArea.topLeft() - layer.topLeft());
         panel_->raise();
     }
     // Only the bar and the panel take the pointer; elsewhere it reaches the widget below.
-    setMask(QRegion(barRect()) + QRegion(panelRect()));
+    setMask(QRegion(bar_->geometry()) + QRegion(panel_ ? panel_->geometry() : QRect()));
 }
 
 QRect AnnotationToolbar::barRect() const {
-    return bar_->geometry();
+    return bar_->geometry().translated(pos());
 }
 
 QRect AnnotationToolbar::panelRect() const {
-    return panel_ ? panel_->geometry() : QRect();
+    return panel_ ? panel_->geometry().translated(pos()) : QRect();
 }
 
 void AnnotationToolbar::paletteChanged() {

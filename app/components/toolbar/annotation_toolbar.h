@@ -22,20 +22,21 @@ class GlassContainer;
 // The vertical tool bar that floats beside a selection (the capture overlay) or a recording
 // region (the recording screen), with its pop-out panels for pens and shapes, stamps and colours.
 //
-// It is a transparent layer over the whole screen (give it the same parent as the surface it
-// floats over, on top); only the bar and the open panel take pointer events, clicks anywhere else
-// reach the widget below. It holds no state: it shows the State it was given last and reports
-// every choice through its Actions; the owner changes its state and calls setState again.
+// It is a transparent layer that places itself over the bar and the open panel (give it the same
+// parent as the surface it floats over, on top, and leave its geometry to it); only the bar and
+// the panel take pointer events, clicks anywhere else reach the widget below. It holds no state: it
+// shows the State it was given last and reports every choice through its Actions; the owner changes
+// its state and calls setState again.
 class AnnotationToolbar : public ThemedWidget {
     Q_OBJECT
 
 public:
     struct State {
-        // The area the bar is placed beside, in the layer's (the screen's) coordinates.
+        // The area the bar is placed beside, in the parent's (the screen's) coordinates.
         QRectF selection;
         QSizeF screenSize;
         // The monitor the bar and its panels stay on, in the same coordinates; empty for the
-        // whole layer.
+        // whole screen.
         QRectF monitor;
         // None is the move tool (the pointer in live mode).
         std::optional<AnnotationTool> activeTool;
@@ -129,8 +130,8 @@ public:
     void setState(const State& state);
     const State& state() const { return state_; }
 
-    // Where the bar and the open panel are, in the layer's coordinates (an empty rectangle when no
-    // panel is open).
+    // Where the bar and the open panel are, in the parent's coordinates (an empty rectangle when
+    // no panel is open).
     QRect barRect() const;
     QRect panelRect() const;
 

@@ -543,7 +543,8 @@ TEST_F(RecordingScreenTest, HitAreasFollowTheToolAndThePanelAndOnlyChangesAreSen
     startRecording();
     scheduler.runDue();
     AnnotationToolbar& toolbar = *screen->toolbar();
-    const QRectF bar = inWindow(toolbar, toolbar.barRect());
+    // The bar and the panel are placed in the screen's coordinates.
+    const QRectF bar = inWindow(*screen, toolbar.barRect());
     const QRectF controls = inWindow(*screen->controlsBar());
     ASSERT_FALSE(bar.isEmpty());
     std::vector<ClickThrough> sent = clickThroughs();
@@ -567,7 +568,7 @@ TEST_F(RecordingScreenTest, HitAreasFollowTheToolAndThePanelAndOnlyChangesAreSen
     ASSERT_EQ(sent.size(), settled + 2);
     const QRect panel = toolbar.panelRect();
     ASSERT_FALSE(panel.isEmpty());
-    EXPECT_EQ(sent.back().rects, (std::vector<QRectF>{bar, inWindow(toolbar, panel), controls}));
+    EXPECT_EQ(sent.back().rects, (std::vector<QRectF>{bar, inWindow(*screen, panel), controls}));
 
     QTest::keyClick(screen.get(), Qt::Key_Escape);  // the panel
     QTest::keyClick(screen.get(), Qt::Key_Escape);  // the tool

@@ -426,7 +426,9 @@ TEST_F(AnnotationToolbarTest, ClicksOutsideTheBarAndPanelReachTheWidgetBelow) {
     EXPECT_EQ(QRectF(owner.toolbar->barRect()), bar.rect);
     EXPECT_EQ(owner.toolbar->panelRect().topLeft(),
               AnnotationToolbar::placePanel(bar, ToolbarPanel::color, kScreen).toPoint());
-    EXPECT_EQ(owner.toolbar->geometry(), QRect(QPoint(0, 0), kScreen.size().toSize()));
+    // The layer covers the bar and the panel and nothing more, so moving it repaints only them.
+    EXPECT_EQ(owner.toolbar->geometry(),
+              owner.toolbar->barRect().united(owner.toolbar->panelRect()));
 
     QWindow* window = owner.window.windowHandle();
     ASSERT_NE(window, nullptr);
@@ -688,7 +690,7 @@ TEST_F(AnnotationToolbarTest, ATooltipNeverHidesTheNextButtonInTheBar) {
     }));
     const QRect shown = tip->geometry();
     const QRect nextButton(next->mapToGlobal(QPoint(0, 0)), next->size());
-    const QRect bar(owner.toolbar->mapToGlobal(owner.toolbar->barRect().topLeft()),
+    const QRect bar(owner.toolbar->parentWidget()->mapToGlobal(owner.toolbar->barRect().topLeft()),
                     owner.toolbar->barRect().size());
     EXPECT_FALSE(shown.intersects(nextButton));
     EXPECT_FALSE(shown.intersects(bar));
