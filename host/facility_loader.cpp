@@ -6,6 +6,7 @@
 
 #include "app/services/keyboard_layout_service.h"
 #include "host/app_id.h"
+#include "host/linux/recorder_module_paths.h"
 #include "host/linux/xkb_keyboard_layout.h"
 
 namespace pictavo {
@@ -31,7 +32,8 @@ LinuxFacilities::LinuxFacilities(MainWindow& window)
         installKeyboardLayout(XkbKeyboardLayout::fromX11(x11->connection()));
     }
     recordingWindow_ = std::make_unique<X11RecordingWindow>(window);
-    recordingEngine_ = std::make_unique<recorder::NativeRecordingEngine>();
+    recordingEngine_ = std::make_unique<recorder::LoadedRecordingEngine>(
+        recorderModulePaths(QCoreApplication::applicationDirPath()));
     recorder_ = std::make_unique<recorder::RecorderPlugin>(messenger_, *recordingEngine_,
                                                            *recordingWindow_);
 }

@@ -19,7 +19,7 @@
 #include "host/linux/xdg_autostart.h"
 #include "host/linux/xdg_user_directories.h"
 #include "host/main_window.h"
-#include "recorder/plugin/native_recording_engine.h"
+#include "recorder/plugin/loaded_recording_engine.h"
 #include "recorder/plugin/recorder_plugin.h"
 
 namespace pictavo {
@@ -52,7 +52,7 @@ private:
     XdgAutostart autostart_;
     // Last, so that the recorder stops before anything it uses goes away.
     std::unique_ptr<X11RecordingWindow> recordingWindow_;
-    std::unique_ptr<recorder::NativeRecordingEngine> recordingEngine_;
+    std::unique_ptr<recorder::LoadedRecordingEngine> recordingEngine_;
     std::unique_ptr<recorder::RecorderPlugin> recorder_;
 };
 

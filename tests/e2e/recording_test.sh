@@ -41,6 +41,9 @@ newest_video() { ls -t "$videos"/*.mp4 2>/dev/null | head -n1; }
 
 start_pictavo
 wait_for 15 icon_embedded || fail "the tray icon did not embed"
+# The recorder is a module loaded by the first recording: the tray program maps none of it.
+! grep -E "libpictavo-recorder|libavcodec|libpulse" /proc/"$pictavo_pid"/maps ||
+    fail "the recorder's libraries are loaded before anything was recorded"
 
 echo "e2e[$compositor]: Record area…, a drag, Record"
 open_menu
@@ -59,6 +62,8 @@ xdotool mousemove ${record% *} ${record#* } click 1
 sleep 3.6
 
 echo "e2e[$compositor]: the desktop changes colour, a pen stroke inside the area"
+grep -q libpictavo-recorder /proc/"$pictavo_pid"/maps ||
+    fail "recording did not load the recorder module"
 sleep 1
 echo "#22AA44" >"$work/colour"
 sleep 1

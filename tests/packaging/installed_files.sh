@@ -1,5 +1,6 @@
 # Checks of an installed Pictavo, shared by the install and the package tests. Sourced with
-# $app_id, $version and $work (a scratch folder) set; check_installed ROOT checks the tree that
+# $app_id, $version, $recorder_module (the module's path under the prefix), $module_from_program
+# (the program's way there from its folder) and $work (a scratch folder) set; check_installed ROOT checks the tree that
 # ROOT holds, installed under ROOT/usr, failing through fail().
 
 fail() {
@@ -12,6 +13,7 @@ icon_sizes=(16 22 24 32 48 64 128 256 512)
 # The paths, relative to the prefix, that an installation must hold.
 installed_paths() {
     echo bin/pictavo
+    echo "$recorder_module"
     echo "share/applications/$app_id.desktop"
     echo "share/metainfo/$app_id.metainfo.xml"
     echo share/doc/pictavo/LICENSE
@@ -40,6 +42,23 @@ check_installed() {
     strings -el "$prefix/bin/pictavo" >"$work/strings"
     grep -qx "$app_id" "$work/strings" ||
         fail "the program does not carry the desktop file name $app_id"
+
+    # The recorder is a module the program loads when it first records, so that the tray program
+    # maps none of the media libraries; the module must be where the program looks and must find
+    # every library it needs.
+    ldd "$prefix/bin/pictavo" >"$work/ldd" || fail "ldd bin/pictavo: $(cat "$work/ldd")"
+    ! grep -E "libav|libpulse|libx26|libyuv" "$work/ldd" ||
+        fail "bin/pictavo links the recorder's media libraries"
+    [ "$(realpath -m "$prefix/bin/$module_from_program/$(basename "$recorder_module")")" = \
+        "$(realpath -m "$prefix/$recorder_module")" ] ||
+        fail "the program looks for the recorder in bin/$module_from_program, not $recorder_module"
+    grep -qxF "$module_from_program" "$work/strings" ||
+        fail "the program does not carry the recorder's folder $module_from_program"
+    file -b "$prefix/$recorder_module" | grep -q "^ELF.*shared object" ||
+        fail "$recorder_module is not a shared library: $(file -b "$prefix/$recorder_module")"
+    ldd "$prefix/$recorder_module" >"$work/ldd" && ! grep -q "not found" "$work/ldd" ||
+        fail "the recorder module misses libraries: $(grep "not found" "$work/ldd")"
+    grep -q libavcodec "$work/ldd" || fail "the recorder module does not link FFmpeg"
 
     for size in "${icon_sizes[@]}"; do
         path=share/icons/hicolor/${size}x$size/apps/$app_id.png

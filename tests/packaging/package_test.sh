@@ -2,9 +2,9 @@
 # scripts/package.sh makes a Debian package whose dependencies name the Qt 6 libraries, which
 # holds the installed files, and whose program runs once unpacked (check_installed asks it for
 # its version).
-# package_test.sh APP_ID VERSION
+# package_test.sh APP_ID VERSION RECORDER_MODULE MODULE_FROM_PROGRAM
 set -euo pipefail
-app_id=$1 version=$2
+app_id=$1 version=$2 recorder_module=$3 module_from_program=$4
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace pictavo::recorder {
+
+// A shared library opened with dlopen, closed when the last owner lets go. Whatever runs code
+// of the library (an object it made, a function it returned) holds a shared_ptr to it.
+class RecorderModule {
+public:
+    // Throws RecordingError with dlerror's words when the file cannot be loaded.
+    static std::shared_ptr<RecorderModule> open(const std::string& path);
+
+    RecorderModule(const RecorderModule&) = delete;
+    RecorderModule& operator=(const RecorderModule&) = delete;
+    ~RecorderModule();
+
+    const std::string& path() const { return path_; }
+    // The address of an exported symbol; throws RecordingError when there is none.
+    void* symbol(const char* name) const;
+
+private:
+    RecorderModule(std::string path, void* handle);
+
+    std::string path_;
+    void* handle_;
+};
+
+}  // namespace pictavo::recorder
