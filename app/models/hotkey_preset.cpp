@@ -184,7 +184,10 @@ std::string keyLabel(PhysicalKey key, const KeyboardLayout& layout, LabelStyle s
         return std::string(style == LabelStyle::mac ? name->mac : name->plain);
     }
     if (const auto number = functionKeyNumber(key)) {
-        return "F" + std::to_string(*number);
+        // Appended rather than `"F" + ...`, which GCC 12 warns about wrongly at -O2 (-Wrestrict).
+        std::string label = "F";
+        label += std::to_string(*number);
+        return label;
     }
     return labelFromText(layout.keyText(key).value_or(std::string()));
 }

@@ -100,7 +100,7 @@ const QImage& desktop() {
 class Scene {
 public:
     Scene(std::optional<QRect> selection, bool shown)
-        : screen_(PictavoPalette::dark(), CaptureOverlay::Inputs{desktop(), false, {}},
+        : screen_(PictavoPalette::dark(), CaptureOverlay::Inputs{.image = desktop(), .onClose = {}},
                   CaptureOverlay::Outputs{clipboard_, upload_, fileDialogs_, {}}),
           target_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied) {
         screen_.setGeometry(0, 0, kWidth, kHeight);
