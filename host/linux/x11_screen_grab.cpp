@@ -176,6 +176,14 @@ Task<std::optional<QImage>> X11ScreenGrab::grabScreen() {
 
 void X11ScreenGrab::releaseBuffers() {
     segment_.reset();
+    frame_ = QImage();
+}
+
+QImage& X11ScreenGrab::frameOfSize(int width, int height) {
+    if (frame_.width() != width || frame_.height() != height || !frame_.isDetached()) {
+        frame_ = mapImage(width, height, QImage::Format_RGB32);
+    }
+    return frame_;
 }
 
 std::optional<QImage> X11ScreenGrab::grab() {
@@ -197,7 +205,7 @@ std::optional<QImage> X11ScreenGrab::grab() {
     if (!geometry || geometry->width == 0 || geometry->height == 0) {
         return std::nullopt;
     }
-    QImage frame = mapImage(geometry->width, geometry->height, QImage::Format_RGB32);
+    QImage& frame = frameOfSize(geometry->width, geometry->height);
     if (frame.isNull()) {
         return std::nullopt;
     }

@@ -19,11 +19,12 @@ namespace pictavo {
 // - Pixels travel through a MIT-SHM segment: the server writes them straight into memory shared
 //   with this process, twenty to fifty times faster than a plain GetImage. Where shared memory
 //   cannot be had (a remote display, a server without the extension) a plain GetImage does it.
-// - The segment is kept and reused (made again when the screen size changes): the first write
-//   to fresh memory costs far more than the copy itself, and the X server pays it as well, in
-//   its own mapping of the segment (over 100 ms for a new 4K buffer on each side). Each grab's
-//   image is new, in 2 MB pages that cost a few page faults, and goes back to the system as
-//   soon as the capture lets go of it.
+// - The segment and the image are kept and reused until releaseBuffers(): the first write to
+//   fresh memory costs far more than the copy itself, and for the segment the X server pays it
+//   as well, in its own mapping (over 100 ms for a new 4K buffer on each side; even in 2 MB
+//   pages a fresh 4K image takes tens of milliseconds to clear). The image is reused only when
+//   nobody holds a copy of the last grab; otherwise the grab gets a new one and the holder
+//   keeps its pixels. Both are made again when the screen size changes.
 // - The server hands 0x00RRGGBB; the copy out of the segment sets the alpha byte in the same
 //   pass, so the image is Format_RGB32 with 0xFF in every alpha byte: opaque for QPainter (which
 //   then blits it without blending) and for the PNG encoder (which writes RGB).
@@ -58,6 +59,8 @@ private:
     X11ScreenGrab(xcb_connection_t* connection, std::uint32_t root, bool allowSharedMemory);
 
     bool screenFormatSupported() const;
+    // An image of this size that no one else holds, made afresh only when needed.
+    QImage& frameOfSize(int width, int height);
     bool readWithSharedMemory(int width, int height, QImage& frame);
     bool readWithGetImage(int width, int height, QImage& frame);
 
@@ -67,6 +70,7 @@ private:
     bool sharedMemory_ = false;
     bool cursorAvailable_ = false;
     std::unique_ptr<Segment> segment_;
+    QImage frame_;
 };
 
 }  // namespace pictavo

@@ -115,13 +115,19 @@ TEST_F(X11ScreenGrabTest, ReadsTheWholeRootWithTheWindowsPixels) {
 
 // Released buffers are made again: the next grab is the same, still through shared memory.
 TEST_F(X11ScreenGrabTest, GrabsTheSameAfterGivingBackItsBuffers) {
-    const std::optional<QImage> before = grab_->grab();
+    std::optional<QImage> first = grab_->grab();
+    ASSERT_TRUE(first);
+    const QImage before = first->copy();
+    const auto* firstBits = reinterpret_cast<const char*>(first->constBits());
+    first.reset();
+    EXPECT_TRUE(test::isMapped(firstBits));  // kept for the next grab
     grab_->releaseBuffers();
+    EXPECT_FALSE(test::isMapped(firstBits));
     grab_->releaseBuffers();  // twice is as once
     const std::optional<QImage> after = grab_->grab();
-    ASSERT_TRUE(before && after);
+    ASSERT_TRUE(after);
     EXPECT_TRUE(grab_->usesSharedMemory());
-    EXPECT_TRUE(*before == *after);
+    EXPECT_TRUE(before == *after);
 }
 
 TEST_F(X11ScreenGrabTest, SetsEveryAlphaByte) {
@@ -147,15 +153,14 @@ TEST_F(X11ScreenGrabTest, SharedMemoryAndPlainRequestsReadTheSamePixels) {
     EXPECT_TRUE(*shared == *viaRequests);
 }
 
-TEST_F(X11ScreenGrabTest, AHeldGrabIsNeverWrittenIntoAndAReleasedOneIsGivenBack) {
+TEST_F(X11ScreenGrabTest, ReusesTheBufferOnlyWhenNobodyHoldsTheLastGrab) {
     std::optional<QImage> first = grab_->grab();
     ASSERT_TRUE(first);
-    const auto* firstBits = reinterpret_cast<const char*>(first->constBits());
-    ASSERT_TRUE(test::isMapped(firstBits));
+    const uchar* firstBits = first->constBits();
     first.reset();
-    EXPECT_FALSE(test::isMapped(firstBits));
     const std::optional<QImage> second = grab_->grab();
     ASSERT_TRUE(second);
+    EXPECT_EQ(second->constBits(), firstBits);
 
     // The second is still held: the next grab must not write into it.
     const QImage before = second->copy();
