@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints what a user of the tray program feels at rest: time from start to the tray icon shown,
 # resident memory while idle and hidden, timer wake-ups per minute while idle, and resident
-# memory 3 s after the 1st, 20th and 50th capture closed (Ctrl+Shift+S, then Escape). Run it
+# memory 3 s after the 1st, 20th and 50th capture closed (Ctrl+Shift+S, then Escape) and 65 s
+# after the last, once what keeps captures fast has been given back. Run it
 # inside an X session with a tray (scripts/with-x-session.sh bench/idle_figures.sh
 # build/host/pictavo). CAPTURES=0 leaves the captures out.
 set -euo pipefail
@@ -50,3 +51,8 @@ for ((n = 1; n <= captures; n++)); do
         sleep 0.5
     fi
 done
+if [ "$captures" -gt 0 ]; then
+    sleep 62
+    echo "resident memory 65 s after the last capture closed:" \
+        "$(awk '/^VmRSS/ {print $2 / 1024 " MB"}' /proc/$pid/status)"
+fi
