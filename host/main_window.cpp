@@ -158,10 +158,14 @@ void MainWindow::enterOverlay() {
     matchAlphaChannel();
     coverDesktop();
     if (wasVisible) {
-        show();
-        raise();
-        activateWindow();
+        showOnTop();
     }
+}
+
+void MainWindow::showOnTop() {
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::coverDesktop() {
@@ -239,9 +243,7 @@ void MainWindow::matchAlphaChannel() {
     }
     destroy();
     if (wasVisible) {
-        show();
-        raise();
-        activateWindow();
+        showOnTop();
     }
 }
 

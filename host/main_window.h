@@ -45,6 +45,8 @@ private:
     void leaveOverlay();
     // The overlay's place: the bounding box of every monitor.
     void coverDesktop();
+    // Shows the window again after its native window changed, above the others and active.
+    void showOnTop();
     void followScreens();
     bool wantsAlphaChannel() const;
     void matchAlphaChannel();

@@ -184,10 +184,9 @@ const QPixmap& ScrimPainter::glowTile() {
 void ScrimPainter::paintDashes(QPainter& painter, const QRectF& s) {
     const QRectF shown = clipBounds(painter);
     QPainterPath dashes;
-    dashSide(dashes, s.topLeft(), s.topRight(), shown);
-    dashSide(dashes, s.topRight(), s.bottomRight(), shown);
-    dashSide(dashes, s.bottomRight(), s.bottomLeft(), shown);
-    dashSide(dashes, s.bottomLeft(), s.topLeft(), shown);
+    for (const Side& side : sides(s)) {
+        dashSide(dashes, side.from, side.to, shown);
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);

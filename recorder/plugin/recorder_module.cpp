@@ -21,11 +21,8 @@ std::shared_ptr<RecorderModule> RecorderModule::open(const std::string& path) {
     if (!handle) {
         throw RecordingError(lastLoaderError());
     }
-    return std::shared_ptr<RecorderModule>(new RecorderModule(path, handle));
+    return std::shared_ptr<RecorderModule>(new RecorderModule(handle));
 }
-
-RecorderModule::RecorderModule(std::string path, void* handle)
-    : path_(std::move(path)), handle_(handle) {}
 
 RecorderModule::~RecorderModule() {
     dlclose(handle_);

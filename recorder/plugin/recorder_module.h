@@ -16,14 +16,12 @@ public:
     RecorderModule& operator=(const RecorderModule&) = delete;
     ~RecorderModule();
 
-    const std::string& path() const { return path_; }
     // The address of an exported symbol; throws RecordingError when there is none.
     void* symbol(const char* name) const;
 
 private:
-    RecorderModule(std::string path, void* handle);
+    explicit RecorderModule(void* handle) : handle_(handle) {}
 
-    std::string path_;
     void* handle_;
 };
 
